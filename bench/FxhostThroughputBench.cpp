@@ -16,15 +16,15 @@
 #include <utility>
 
 #include "bench/support/FrameStatistics.h"
-#include "tools/fxhost/FramePipeline.h"
-#include "tools/fxhost/FrameSink.h"
-#include "tools/fxhost/HostSession.h"
-#include "tools/fxhost/InputSource.h"
-#include "tools/fxhost/InputTexture.h"
-#include "tools/fxhost/OutputTarget.h"
-#include "tools/fxhost/PluginInstance.h"
-#include "tools/fxhost/ProgressBar.h"
-#include "tools/fxhost/RenderTarget.h"
+#include "tools/fxhost/render/FramePipeline.h"
+#include "tools/fxhost/render/FrameSink.h"
+#include "tools/fxhost/render/HostSession.h"
+#include "tools/fxhost/render/InputSource.h"
+#include "tools/fxhost/gl/InputTexture.h"
+#include "tools/fxhost/render/OutputTarget.h"
+#include "tools/fxhost/module/PluginInstance.h"
+#include "tools/fxhost/base/ProgressBar.h"
+#include "tools/fxhost/gl/RenderTarget.h"
 
 namespace qvx::bench {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "tests/support/GLContext.h"
 #ifdef QVX_BENCH_HAS_EGL
-#include "tools/fxhost/GLContext.h"
+#include "tools/fxhost/gl/GLContext.h"
 #endif
 
 namespace qvx::bench {

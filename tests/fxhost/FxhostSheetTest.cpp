@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "tests/fxhost/FxhostTestSupport.h"
-#include "tools/fxhost/ContactSheet.h"
-#include "tools/fxhost/SyntheticScene.h"
+#include "tools/fxhost/sheet/ContactSheet.h"
+#include "tools/fxhost/render/SyntheticScene.h"
 
 namespace qvx::test {
 namespace {

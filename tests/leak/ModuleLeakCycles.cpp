@@ -20,13 +20,13 @@
 
 #include "host/FunctionCodes.h"
 #include "host/HostRecords.h"
-#include "tools/fxhost/GLContext.h"
-#include "tools/fxhost/GLFunctions.h"
-#include "tools/fxhost/HostLog.h"
-#include "tools/fxhost/ModuleLoader.h"
-#include "tools/fxhost/RenderTarget.h"
+#include "tools/fxhost/gl/GLContext.h"
+#include "tools/fxhost/gl/GLFunctions.h"
+#include "tools/fxhost/module/HostLog.h"
+#include "tools/fxhost/module/ModuleLoader.h"
+#include "tools/fxhost/gl/RenderTarget.h"
 #include "tests/leak/ModuleAllocations.h"
-#include "tools/fxhost/ValidateGLState.h"
+#include "tools/fxhost/validate/GLState.h"
 
 namespace {
 

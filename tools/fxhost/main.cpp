@@ -5,12 +5,12 @@
 #include <exception>
 #include <new>
 
-#include "tools/fxhost/Error.h"
-#include "tools/fxhost/InfoCommand.h"
-#include "tools/fxhost/RenderCommand.h"
-#include "tools/fxhost/SheetCommand.h"
-#include "tools/fxhost/System.h"
-#include "tools/fxhost/ValidateCommand.h"
+#include "tools/fxhost/base/Error.h"
+#include "tools/fxhost/info/InfoCommand.h"
+#include "tools/fxhost/render/RenderCommand.h"
+#include "tools/fxhost/sheet/SheetCommand.h"
+#include "tools/fxhost/base/System.h"
+#include "tools/fxhost/validate/Command.h"
 
 namespace {
 

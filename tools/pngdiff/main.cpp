@@ -9,8 +9,8 @@
 #include <exception>
 #include <string>
 
-#include "tools/fxhost/Error.h"
-#include "tools/fxhost/PngFile.h"
+#include "tools/fxhost/base/Error.h"
+#include "tools/fxhost/base/PngFile.h"
 
 namespace {
 
