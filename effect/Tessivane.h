@@ -3,6 +3,11 @@
 // and on every frame draws the first input texture through the depth program
 // (DepthShaders.h) into the host's framebuffer.
 //
+// What a frame leaves behind, so that the host can go on drawing without
+// re-binding: the host's framebuffer (request->hostFramebuffer) bound, the
+// viewport at the input texture's hardware size, no program, no vertex array
+// and no texture bound, texture unit 0 active. Nothing else is changed.
+//
 // Construction and destruction make no GL call: the dispatcher also makes a
 // prototype instance, possibly without a context, to answer parameter queries.
 // GL objects live from a successful InitGL to ReleaseGL.

@@ -3,6 +3,11 @@
 // coordinate, attribute 1) then x, y, z (clip-space position, attribute 0).
 // GL objects exist only between a successful Setup and Release; construction
 // and destruction make no GL call, so the owner calls Release first.
+//
+// A vertex array is a container object: it belongs to the one context that
+// was current at Setup (the effect's InitGL), and is not shared with other
+// contexts even when they share objects. The host must therefore render, and
+// release, in that same context.
 #pragma once
 
 #include <cstdint>
