@@ -4,7 +4,6 @@
 // A flat list: a host holds a handful of instances.
 #pragma once
 
-#include <cstddef>
 #include <vector>
 
 class CFFGLPlugin;
@@ -23,7 +22,6 @@ class LiveInstances {
   void Reserve() { instances.reserve(instances.size() + 1); }
   void Add(CFFGLPlugin* instance) { instances.push_back(instance); }
   void Remove(CFFGLPlugin* instance);
-  std::size_t Count() const { return instances.size(); }
 
  private:
   std::vector<CFFGLPlugin*> instances;
