@@ -253,7 +253,7 @@ void FuzzHost::CheckFrameState(const FrameFacts& facts, uint64_t answer, GLint f
   if (facts.framebufferExists) Append(wrong, glcontext::CheckFrameFramebuffer(after, facts.framebuffer));
   if (facts.viewportPredictable)
     Append(wrong, glcontext::CheckFrameViewport(after, facts.viewportWidth, facts.viewportHeight));
-  if (!wrong.empty()) Finding("a frame left %s", wrong.c_str());
+  if (!wrong.empty()) Finding("a frame: %s", wrong.c_str());
   if (facts.everythingValid)
     if (const std::string errors = glcontext::TakeGLErrors(); !errors.empty())
       Finding("a frame with valid inputs: %s", errors.c_str());

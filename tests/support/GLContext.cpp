@@ -11,7 +11,7 @@ TestGLContext::TestGLContext(const std::string& kind) {
     context = glcontext::CreateGLContext(kind);
   } catch (const glcontext::ContextError& failure) {
     error = failure.what();
-    if (kind == "glx") error += " (run the tests under xvfb-run)";
+    if (kind == "glx") error += "; run the tests under xvfb-run";
   }
 }
 
