@@ -8,10 +8,7 @@
 #include <exception>
 #include <fstream>
 
-#include "tests/support/GLContext.h"
-#ifdef QVX_BENCH_HAS_EGL
-#include "tools/fxhost/gl/GLContext.h"
-#endif
+#include "glcontext/GLEntryPoints.h"
 
 namespace qvx::bench {
 namespace {
@@ -40,36 +37,23 @@ std::string CpuModel() {
 
 }  // namespace
 
-struct BenchGL::Contexts {
-  std::unique_ptr<qvx::test::GlxContext> glx;
-#ifdef QVX_BENCH_HAS_EGL
-  std::unique_ptr<fxhost::GLContext> egl;
-#endif
-};
-
-BenchGL::BenchGL() : contexts(std::make_unique<Contexts>()) {
+BenchGL::BenchGL() {
   const char* chosen = std::getenv("QVX_BENCH_CONTEXT");
   const std::string kind = chosen != nullptr ? chosen : "glx";
+  if (kind != "glx" && kind != "egl") GiveUp("QVX_BENCH_CONTEXT must be glx or egl, not '" + kind + "'");
+  try {
+    context = glcontext::CreateGLContext(kind);
+  } catch (const std::exception& error) {
+    GiveUp(error.what());
+  }
   if (kind == "glx") {
-    contexts->glx = std::make_unique<qvx::test::GlxContext>();
-    if (!contexts->glx->Valid()) GiveUp(contexts->glx->Error());
     const char* display = std::getenv("DISPLAY");
     how = std::string("GLX on ") + (display != nullptr ? display : "?");
-  } else if (kind == "egl") {
-#ifdef QVX_BENCH_HAS_EGL
-    try {
-      contexts->egl = fxhost::CreateGLContext("egl");
-    } catch (const std::exception& error) {
-      GiveUp(error.what());
-    }
-    how = contexts->egl->Describe();
-#else
-    GiveUp("this build has no EGL context (fxhost is not built)");
-#endif
   } else {
-    GiveUp("QVX_BENCH_CONTEXT must be glx or egl, not '" + kind + "'");
+    how = context->Describe();
   }
-  if (!qvx::test::LoadGLForTests()) GiveUp("cannot load the OpenGL entry points");
+  if (const std::string failure = glcontext::LoadGLEntryPoints(); !failure.empty())
+    GiveUp("cannot load the OpenGL entry points: " + failure);
 }
 
 BenchGL::~BenchGL() = default;

@@ -4,12 +4,14 @@
 //
 // QVX_BENCH_CONTEXT picks the context: "glx" (the default: GLX on $DISPLAY,
 // so the benchmarks run under the same virtual X server as the tests) or
-// "egl" (fxhost's headless EGL context: a hardware device first, for machines
-// with a GPU and no X server).
+// "egl" (the headless EGL context fxhost makes by default: a hardware device
+// first, for machines with a GPU and no X server). Both come from glcontext/.
 #pragma once
 
 #include <memory>
 #include <string>
+
+#include "glcontext/GLContext.h"
 
 namespace qvx::bench {
 
@@ -28,8 +30,7 @@ class BenchGL {
   const std::string& ContextText() const { return how; }
 
  private:
-  struct Contexts;
-  std::unique_ptr<Contexts> contexts;
+  std::unique_ptr<glcontext::GLContext> context;
   std::string how;
 };
 

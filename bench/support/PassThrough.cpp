@@ -5,20 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "effect/DepthShaders.h"
 #include "ffglex/ScopedBindings.h"
 
 namespace qvx::bench {
 namespace {
 
-const char* const kVertexText = R"(#version 410 core
-layout(location = 0) in vec4 vPosition;
-layout(location = 1) in vec2 vUV;
-out vec2 uv;
-void main() {
-  gl_Position = vPosition;
-  uv = vUV;
-}
-)";
+// Both programs run the effect's own vertex text, so only the fragment work
+// differs from the effect's.
 
 // One texture read at the same coordinate the effect reads, alpha forced to 1
 // as the effect does.
@@ -53,7 +47,7 @@ void main() {
 
 PassThrough::PassThrough(Reads reads) {
   const char* fragmentText = reads == Reads::kOne ? kFragmentText : kFiveReadsFragmentText;
-  if (!program.Build(kVertexText, fragmentText) || !quad.Setup(false)) {
+  if (!program.Build(depthVertexShaderText, fragmentText) || !quad.Setup(false)) {
     std::fprintf(stderr, "benchmark: the pass-through program does not build\n");
     std::exit(2);
   }

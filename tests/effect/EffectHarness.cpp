@@ -106,41 +106,6 @@ TextureDescriptor InputTexture::Describe(uint32_t pictureWidth, uint32_t picture
   return TextureDescriptor{pictureWidth, pictureHeight, width, height, name};
 }
 
-FloatFramebuffer::FloatFramebuffer(uint32_t width_, uint32_t height_) : width(width_), height(height_) {
-  glGenTextures(1, &colour);
-  glBindTexture(GL_TEXTURE_2D, colour);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, GL_RGBA,
-               GL_FLOAT, nullptr);
-  glBindTexture(GL_TEXTURE_2D, 0);
-  glGenFramebuffers(1, &framebuffer);
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-}
-
-FloatFramebuffer::~FloatFramebuffer() {
-  glDeleteFramebuffers(1, &framebuffer);
-  glDeleteTextures(1, &colour);
-}
-
-void FloatFramebuffer::Clear() {
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-  glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
-  glClearColor(-7.0f, 9.0f, -5.0f, 0.5f);
-  glClear(GL_COLOR_BUFFER_BIT);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-}
-
-std::vector<ReferenceRGBA> FloatFramebuffer::Read() const {
-  std::vector<ReferenceRGBA> pixels(static_cast<size_t>(width) * height);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-  glReadBuffer(GL_COLOR_ATTACHMENT0);
-  glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA, GL_FLOAT, pixels.data());
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-  return pixels;
-}
-
 EffectInstance::EffectInstance(uint32_t viewportWidth, uint32_t viewportHeight) {
   Viewport viewport{0, 0, viewportWidth, viewportHeight};
   const uint64_t answer = CallWith(kCreateInstance, &viewport);

@@ -1,8 +1,8 @@
 // What the effect's GL tests share: a depth-map input texture made from a
 // ReferenceTexture (so the CPU reference sees exactly the texels the GL
-// does), a float framebuffer to render into and read back, an effect instance
-// driven through plugMain the way a host drives it, and the host-visible
-// clock model.
+// does), an effect instance driven through plugMain the way a host drives it,
+// and the host-visible clock model. Frames are rendered into, and read back
+// from, tests/support's float target.
 #pragma once
 
 #include <GL/glew.h>
@@ -12,6 +12,7 @@
 
 #include "host/HostRecords.h"
 #include "tests/support/DepthReference.h"
+#include "tests/support/FloatTarget.h"
 
 namespace qvx::test {
 
@@ -35,27 +36,6 @@ class InputTexture {
 
  private:
   GLuint name = 0;
-  uint32_t width;
-  uint32_t height;
-};
-
-// A framebuffer with one GL_RGBA32F colour attachment, so values above 1 and
-// below 0 survive to be compared.
-class FloatFramebuffer {
- public:
-  FloatFramebuffer(uint32_t width, uint32_t height);
-  ~FloatFramebuffer();
-  FloatFramebuffer(const FloatFramebuffer&) = delete;
-  FloatFramebuffer& operator=(const FloatFramebuffer&) = delete;
-
-  GLuint Name() const { return framebuffer; }
-  // Fills it with a colour no effect pixel has (alpha 0.5).
-  void Clear();
-  std::vector<ReferenceRGBA> Read() const;
-
- private:
-  GLuint framebuffer = 0;
-  GLuint colour = 0;
   uint32_t width;
   uint32_t height;
 };

@@ -127,7 +127,7 @@ TEST_P(EffectPixels, MatchTheReferenceEverywhere) {
   const ReferenceTexture texels = MakeDepthTexture(shape.width, shape.height, shape.wrap);
   InputTexture texture(texels);
   const TextureDescriptor input = texture.Describe(shape.pictureWidth, shape.pictureHeight);
-  FloatFramebuffer target(shape.width, shape.height);
+  FloatTarget target(shape.width, shape.height);
   EffectInstance effect;
   ASSERT_NE(effect.Handle(), nullptr);
 
@@ -142,8 +142,8 @@ TEST_P(EffectPixels, MatchTheReferenceEverywhere) {
   };
   auto render = [&](int frames) {
     for (int i = 0; i < frames; ++i) {
-      target.Clear();
-      ASSERT_EQ(effect.Render(&input, target.Name()), 0u);
+      target.Clear(-7.0f, 9.0f, -5.0f, 0.5f);  // a colour no effect pixel has
+      ASSERT_EQ(effect.Render(&input, target.Framebuffer()), 0u);
       clock.Frame(values[kSpeed]);
     }
   };
@@ -153,11 +153,11 @@ TEST_P(EffectPixels, MatchTheReferenceEverywhere) {
   apply(c.laterSettings);
   for (int i = 0; i < c.failedFrames; ++i) {
     // Alternately no input at all and a null first entry.
-    const uint64_t answer = i % 2 == 0 ? effect.RenderWithoutInputs(target.Name()) : effect.Render(nullptr, target.Name());
+    const uint64_t answer = i % 2 == 0 ? effect.RenderWithoutInputs(target.Framebuffer()) : effect.Render(nullptr, target.Framebuffer());
     ASSERT_EQ(answer, kFailureAnswer);
   }
   render(c.laterFrames);
-  const std::vector<ReferenceRGBA> actual = target.Read();
+  const std::vector<ReferenceRGBA> actual = target.ReadPixels();
 
   DepthUniforms uniforms;
   const auto maxUV = ReferenceMaxUV(shape.pictureWidth, shape.pictureHeight, shape.width, shape.height);

@@ -56,7 +56,7 @@ class EffectFrame : public ::testing::Test {
     ASSERT_TRUE(LoadGLForTests());
     texture = std::make_unique<InputTexture>(texels);
     input = texture->Describe(16, 16);
-    target = std::make_unique<FloatFramebuffer>(16, 16);
+    target = std::make_unique<FloatTarget>(16, 16);
     effect = std::make_unique<EffectInstance>();
     ASSERT_NE(effect->Handle(), nullptr);
     recorder = std::make_unique<GLCallRecorder>();
@@ -76,7 +76,7 @@ class EffectFrame : public ::testing::Test {
   std::vector<UniformSet> Frame() {
     uniformSets.clear();
     recorder->Clear();
-    EXPECT_EQ(effect->Render(&input, target->Name()), 0u);
+    EXPECT_EQ(effect->Render(&input, target->Framebuffer()), 0u);
     return uniformSets;
   }
   float FrameValue(const char* name) {
@@ -90,7 +90,7 @@ class EffectFrame : public ::testing::Test {
   ReferenceTexture texels = MakeDepthTexture(16, 16, TextureWrap::kClampToEdge);
   std::unique_ptr<InputTexture> texture;
   TextureDescriptor input{};
-  std::unique_ptr<FloatFramebuffer> target;
+  std::unique_ptr<FloatTarget> target;
   std::unique_ptr<EffectInstance> effect;
   std::unique_ptr<GLCallRecorder> recorder;
 };
@@ -118,13 +118,13 @@ TEST_F(EffectFrame, MakesItsCallsInOrderAndLeavesOnlyFramebufferAndViewport) {
   EXPECT_EQ(recorder->Names(), expected);
   const std::vector<GLCall>& calls = recorder->Calls();
   ASSERT_EQ(calls.size(), expected.size());
-  EXPECT_EQ(calls[0].arguments, (std::vector<std::string>{std::to_string(GL_FRAMEBUFFER), std::to_string(target->Name())}));
+  EXPECT_EQ(calls[0].arguments, (std::vector<std::string>{std::to_string(GL_FRAMEBUFFER), std::to_string(target->Framebuffer())}));
   EXPECT_EQ(calls[2].arguments, (std::vector<std::string>{std::to_string(GL_TEXTURE0)}));
   EXPECT_EQ(calls[calls.size() - 1].arguments, (std::vector<std::string>{"0"}));
 
   GLint value = -1;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &value);
-  EXPECT_EQ(value, static_cast<GLint>(target->Name())) << "the host's framebuffer stays bound";
+  EXPECT_EQ(value, static_cast<GLint>(target->Framebuffer())) << "the host's framebuffer stays bound";
   glGetIntegerv(GL_CURRENT_PROGRAM, &value);
   EXPECT_EQ(value, 0);
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &value);
@@ -233,11 +233,11 @@ TEST_F(EffectFrame, RefusedFramesMakeNoGLCallAndDoNotAdvanceTheClock) {
   EXPECT_EQ(FrameValue("Time"), static_cast<float>(1.0 / 60.0));
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   recorder->Clear();
-  EXPECT_EQ(effect->RenderWithoutInputs(target->Name()), kFailureAnswer);
-  EXPECT_EQ(effect->Render(nullptr, target->Name()), kFailureAnswer);
+  EXPECT_EQ(effect->RenderWithoutInputs(target->Framebuffer()), kFailureAnswer);
+  EXPECT_EQ(effect->Render(nullptr, target->Framebuffer()), kFailureAnswer);
   FrameRenderRequest countWithoutArray{};
   countWithoutArray.inputTextureCount = 1;
-  countWithoutArray.hostFramebuffer = target->Name();
+  countWithoutArray.hostFramebuffer = target->Framebuffer();
   EXPECT_EQ(CallWith(kRenderFrame, &countWithoutArray, effect->Handle()), kFailureAnswer);
   EXPECT_EQ(recorder->Total(), 0u);
   GLint framebuffer = -1;

@@ -140,19 +140,19 @@ TEST(FrameAllocation, AFrameAllocatesNothing) {
   const ReferenceTexture texels = MakeDepthTexture(64, 32, TextureWrap::kClampToEdge);
   InputTexture texture(texels);
   const TextureDescriptor input = texture.Describe(40, 24);
-  FloatFramebuffer target(64, 32);
+  FloatTarget target(64, 32);
   EffectInstance effect;
   ASSERT_NE(effect.Handle(), nullptr);
   // Every optional step on, so every branch of the frame runs.
   const float settings[8] = {4.0f, 0.8f, 1.0f, 0.6f, 0.5f, 0.4f, 0.7f, 0.9f};
   for (uint32_t index = 0; index < 8; ++index) ASSERT_EQ(effect.SetParameter(index, settings[index]), 0u);
-  for (int i = 0; i < 3; ++i) ASSERT_EQ(effect.Render(&input, target.Name()), 0u);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(effect.Render(&input, target.Framebuffer()), 0u);
   glFinish();
 
   size_t news = 0, mallocs = 0;
   {
     CountAllocations scope;
-    for (int i = 0; i < 20; ++i) ASSERT_EQ(effect.Render(&input, target.Name()), 0u);
+    for (int i = 0; i < 20; ++i) ASSERT_EQ(effect.Render(&input, target.Framebuffer()), 0u);
     news = newCount;
     mallocs = mallocCount;
   }

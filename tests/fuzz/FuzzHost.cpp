@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "glcontext/GLState.h"
 #include "host/Exports.h"
 #include "host/FunctionCodes.h"
 #include "host/HostRecords.h"
@@ -71,6 +73,10 @@ GLint Integer(GLenum state) {
   return value;
 }
 
+void Append(std::string& list, const std::string& item) {
+  if (!item.empty()) list += (list.empty() ? "" : ", ") + item;
+}
+
 }  // namespace
 
 FuzzHost::FuzzHost() : trace(std::getenv("QVX_FUZZ_TRACE") != nullptr) {
@@ -99,6 +105,7 @@ FuzzHost::FuzzHost() : trace(std::getenv("QVX_FUZZ_TRACE") != nullptr) {
   }
   while (glGetError() != GL_NO_ERROR) {
   }
+  hostBindings = glcontext::GLBindings::Read();
 
   ThumbnailQuery query{};
   plugMain(kGetThumbnail, reinterpret_cast<uintptr_t>(&query), nullptr);
@@ -161,12 +168,9 @@ void FuzzHost::Request(uint32_t code, FuzzBytes& bytes) {
 
   CheckAnswer(code, built, handle, handleLive, answer);
   // What every call leaves: no program, no vertex array, no array buffer.
-  if (const GLint program = Integer(GL_CURRENT_PROGRAM); program != 0)
-    Finding("code %u left program %d in use", code, program);
-  if (const GLint vertexArray = Integer(GL_VERTEX_ARRAY_BINDING); vertexArray != 0)
-    Finding("code %u left vertex array %d bound", code, vertexArray);
-  if (const GLint buffer = Integer(GL_ARRAY_BUFFER_BINDING); buffer != 0)
-    Finding("code %u left array buffer %d bound", code, buffer);
+  if (const std::string wrong = glcontext::CheckCallBindings(hostBindings, glcontext::GLBindings::Read());
+      !wrong.empty())
+    Finding("code %u: %s", code, wrong.c_str());
   if (code == kRenderFrame && handleLive && !built.nullRecord) CheckFrameState(built.frame, answer, framebufferBefore);
   for (int pending = 0; pending < 16 && glGetError() != GL_NO_ERROR; ++pending) {
     // errors caused by the host's own nonsense (unknown names, huge sizes)
@@ -242,24 +246,17 @@ void FuzzHost::CheckFrameState(const FrameFacts& facts, uint64_t answer, GLint f
     return;
   }
   if (!facts.firstInputPresent) Finding("a frame without a first input answered success");
-  if (const GLint unit = Integer(GL_ACTIVE_TEXTURE); unit != GL_TEXTURE0)
-    Finding("a frame left texture unit 0x%x active", unit);
-  if (const GLint texture = Integer(GL_TEXTURE_BINDING_2D); texture != 0)
-    Finding("a frame left texture %d bound on unit 0", texture);
-  if (facts.framebufferExists && Integer(GL_DRAW_FRAMEBUFFER_BINDING) != static_cast<GLint>(facts.framebuffer))
-    Finding("a frame left framebuffer %d bound, not the host's %u", Integer(GL_DRAW_FRAMEBUFFER_BINDING),
-            facts.framebuffer);
-  if (facts.viewportPredictable) {
-    GLint viewport[4] = {};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    if (viewport[0] != 0 || viewport[1] != 0 || viewport[2] != facts.viewportWidth ||
-        viewport[3] != facts.viewportHeight)
-      Finding("a frame set the viewport to %d,%d %dx%d, not the input's hardware size %dx%d", viewport[0],
-              viewport[1], viewport[2], viewport[3], facts.viewportWidth, facts.viewportHeight);
-  }
+  // The framebuffer and viewport checks only where the request lets the
+  // host predict them (a fuzzed framebuffer name, a size the GL refused).
+  const glcontext::GLBindings after = glcontext::GLBindings::Read();
+  std::string wrong = glcontext::CheckFrameTextureUnit(hostBindings, after);
+  if (facts.framebufferExists) Append(wrong, glcontext::CheckFrameFramebuffer(after, facts.framebuffer));
+  if (facts.viewportPredictable)
+    Append(wrong, glcontext::CheckFrameViewport(after, facts.viewportWidth, facts.viewportHeight));
+  if (!wrong.empty()) Finding("a frame: %s", wrong.c_str());
   if (facts.everythingValid)
-    if (const GLenum error = glGetError(); error != GL_NO_ERROR)
-      Finding("a frame with valid inputs left GL error 0x%x", error);
+    if (const std::string errors = glcontext::TakeGLErrors(); !errors.empty())
+      Finding("a frame with valid inputs: %s", errors.c_str());
 }
 
 void FuzzHost::DestroyEverything() {

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "glcontext/GLState.h"
 #include "tests/fuzz/FuzzBytes.h"
 #include "tests/fuzz/FuzzRecords.h"
 
@@ -43,6 +44,9 @@ class FuzzHost {
   void DestroyEverything();
 
   HostGLObjects gl;
+  // The host's own bindings once its objects are made; it changes none of
+  // them later, so they are what every call must leave (or restore).
+  glcontext::GLBindings hostBindings;
   RecordArena arena;
   std::vector<void*> live;
   std::vector<void*> destroyed;

@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -113,6 +114,71 @@ TEST_P(FxhostErrors, AnswerWithOneLineAndNoOutput) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, FxhostErrors, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<ErrorCase>& caseInfo) { return caseInfo.param.name; });
+
+// Sets one environment variable (or removes it, for a null value) for the
+// fxhost runs of a scope, and puts the old value back afterwards.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* variableName, const char* value) : name(variableName) {
+    const char* old = std::getenv(name);
+    hadValue = old != nullptr;
+    if (hadValue) oldValue = old;
+    if (value != nullptr) setenv(name, value, 1);
+    else unsetenv(name);
+  }
+  ~ScopedVariable() {
+    if (hadValue) setenv(name, oldValue.c_str(), 1);
+    else unsetenv(name);
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* name;
+  bool hadValue = false;
+  std::string oldValue;
+};
+
+// The context library's failures reach the user naming the option that chose
+// the context, and, when no headless way worked, the option to try instead.
+struct ContextErrorCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  const char* variable;
+  const char* value;  // null: the variable is removed
+  std::string lineStart;
+  std::string lineEnd;
+};
+
+const ContextErrorCase kContextCases[] = {
+    {"GlxWithoutDisplay", {"render", "--glx", "-o", "out.png"}, "DISPLAY", nullptr,
+     "fxhost: error: --glx: cannot open the X display (DISPLAY is not set)", ""},
+    // With no EGL vendor library the loader offers no platform at all.
+    {"EglWithoutAnyDriver", {"render", "-o", "out.png"}, "__EGL_VENDOR_LIBRARY_FILENAMES", "/nonexistent/egl.json",
+     "fxhost: error: no headless OpenGL 4.1 core context through EGL (", "); try --glx with an X display"},
+};
+
+void PrintTo(const ContextErrorCase& c, std::ostream* out) { *out << c.name; }
+
+class FxhostContextErrors : public ::testing::TestWithParam<ContextErrorCase> {};
+
+TEST_P(FxhostContextErrors, NameTheOptionAndLeaveNoOutput) {
+  const ContextErrorCase& c = GetParam();
+  WorkFolder folder;
+  ScopedVariable variable(c.variable, c.value);
+  const RunResult run = RunFxhost(c.arguments, folder.Path());
+  EXPECT_NE(run.exitCode, 0) << run.err;
+  EXPECT_LT(run.exitCode, 128) << "ended by a signal: " << run.err;
+  const std::string line = run.LastErrorLine();
+  EXPECT_EQ(line.rfind(c.lineStart, 0), 0u) << line;
+  EXPECT_TRUE(line.size() >= c.lineEnd.size() && line.compare(line.size() - c.lineEnd.size(), c.lineEnd.size(),
+                                                              c.lineEnd) == 0)
+      << line;
+  EXPECT_FALSE(std::filesystem::exists(folder / "out.png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FxhostContextErrors, ::testing::ValuesIn(kContextCases),
+                         [](const ::testing::TestParamInfo<ContextErrorCase>& caseInfo) { return caseInfo.param.name; });
 
 // The refusing module's shader-error log (its standard output) reaches the
 // user on standard error, before the error line.

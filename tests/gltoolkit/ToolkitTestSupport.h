@@ -1,14 +1,14 @@
 // What the toolkit's GL tests share: a fixture with its own 4.1 core context,
-// GL-state queries, a float colour target to read pixels from, shader texts
-// and an independent way to compile and link them.
+// GL-state queries, shader texts and an independent way to compile and link
+// them. Pixels are read from tests/support's float target.
 #pragma once
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
+#include "tests/support/FloatTarget.h"
 #include "tests/support/GLContext.h"
 
 namespace qvx::test {
@@ -37,28 +37,6 @@ GLint GetInteger(GLenum state);
 
 // Texture unit `unit`'s GL_TEXTURE_2D binding; leaves the active unit as found.
 GLint TextureBindingOnUnit(GLuint unit);
-
-// A framebuffer whose colour is a GL_RGBA32F texture, so shaders' outputs
-// come back unrounded. Construction binds it and sets the viewport to it.
-class FloatTarget {
- public:
-  FloatTarget(int width, int height);
-  ~FloatTarget();
-  FloatTarget(const FloatTarget&) = delete;
-  FloatTarget& operator=(const FloatTarget&) = delete;
-
-  void Clear(float r, float g, float b, float a);
-  // RGBA per pixel, bottom row first (the GL's order).
-  std::vector<float> Read() const;
-  int Width() const { return width; }
-  int Height() const { return height; }
-
- private:
-  int width;
-  int height;
-  GLuint texture = 0;
-  GLuint framebuffer = 0;
-};
 
 // Compiles one stage with plain GL calls; answers the info log ("" on success).
 std::string CompileLogOf(GLenum type, const char* source);

@@ -18,17 +18,19 @@
 #include <string>
 #include <vector>
 
+#include "glcontext/GLContext.h"
+#include "glcontext/GLState.h"
 #include "host/FunctionCodes.h"
 #include "host/HostRecords.h"
-#include "tools/fxhost/gl/GLContext.h"
+#include "tests/leak/ModuleAllocations.h"
 #include "tools/fxhost/gl/GLFunctions.h"
+#include "tools/fxhost/gl/RenderTarget.h"
 #include "tools/fxhost/module/HostLog.h"
 #include "tools/fxhost/module/ModuleLoader.h"
-#include "tools/fxhost/gl/RenderTarget.h"
-#include "tests/leak/ModuleAllocations.h"
-#include "tools/fxhost/validate/GLState.h"
 
 namespace {
+
+using qvx::glcontext::GLObjectCensus;
 
 constexpr uint32_t kSide = 64;
 constexpr GLuint kCensusNames = 8192;
@@ -99,7 +101,7 @@ int main(int argc, char** argv) {
       qvx::leak::TrackModule(dlsym(library, "plugMain"));
       dlclose(library);
     }
-    auto context = fxhost::CreateGLContext("egl");
+    auto context = qvx::glcontext::CreateGLContext("egl");
     fxhost::LoadGLFunctions();
     const GLuint texture = MakeInputTexture();
     {
@@ -108,13 +110,13 @@ int main(int argc, char** argv) {
 
       // The first cycle may set up what a module keeps for its whole life.
       const size_t heldByAnInstance = Cycle(*module, input, target.Framebuffer(), 0);
-      const fxhost::GLObjectCensus before = fxhost::GLObjectCensus::Take(kCensusNames);
+      const GLObjectCensus before = GLObjectCensus::Take(kCensusNames);
       const size_t bytesBefore = qvx::leak::ModuleBytesAlive();
       const size_t blocksBefore = qvx::leak::ModuleBlocksAlive();
       for (int cycle = 1; cycle <= cycles; ++cycle) Cycle(*module, input, target.Framebuffer(), cycle);
       const size_t bytesAfter = qvx::leak::ModuleBytesAlive();
       const size_t blocksAfter = qvx::leak::ModuleBlocksAlive();
-      const std::string more = fxhost::GLObjectCensus::Take(kCensusNames).MoreThan(before);
+      const std::string more = GLObjectCensus::Take(kCensusNames).MoreThan(before);
       std::printf("module_leak_cycles: %d create-render-destroy cycles of %s\n", cycles, argv[1]);
       std::printf("module_leak_cycles: GL objects left behind: %s\n", more.empty() ? "none" : more.c_str());
       if (!qvx::leak::Tracking())

@@ -1,53 +1,47 @@
-// OpenGL contexts for the tests, made the way a host makes them.
+// OpenGL contexts for the tests, made the way a host makes them, by the shared
+// context library (glcontext/):
 //  - GlxContext: a 4.1 core profile context through GLX on $DISPLAY (the test
 //    command runs under its own virtual X server), current on a small pbuffer.
 //  - EglSurfacelessContext: a 4.1 core context through EGL on Mesa's
 //    surfaceless platform, no X server at all.
 // Both make themselves current on construction and release on destruction.
+// They do not throw: a test asserts Valid() and shows Error() when not.
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "glcontext/GLContext.h"
 
 namespace qvx::test {
 
-class GlxContext {
+class TestGLContext {
  public:
-  GlxContext();
-  ~GlxContext();
-  GlxContext(const GlxContext&) = delete;
-  GlxContext& operator=(const GlxContext&) = delete;
+  explicit TestGLContext(const std::string& kind);
+  TestGLContext(const TestGLContext&) = delete;
+  TestGLContext& operator=(const TestGLContext&) = delete;
 
-  bool Valid() const { return valid; }
+  bool Valid() const { return context != nullptr; }
   const std::string& Error() const { return error; }
-  void MakeCurrent();
 
  private:
-  struct Impl;
-  Impl* impl = nullptr;
-  bool valid = false;
+  std::unique_ptr<glcontext::GLContext> context;
   std::string error;
 };
 
-class EglSurfacelessContext {
+class GlxContext : public TestGLContext {
  public:
-  EglSurfacelessContext();
-  ~EglSurfacelessContext();
-  EglSurfacelessContext(const EglSurfacelessContext&) = delete;
-  EglSurfacelessContext& operator=(const EglSurfacelessContext&) = delete;
+  GlxContext() : TestGLContext("glx") {}
+};
 
-  bool Valid() const { return valid; }
-  const std::string& Error() const { return error; }
-
- private:
-  struct Impl;
-  Impl* impl = nullptr;
-  bool valid = false;
-  std::string error;
+class EglSurfacelessContext : public TestGLContext {
+ public:
+  EglSurfacelessContext() : TestGLContext("egl-surfaceless") {}
 };
 
 // Loads GLEW's entry points for tests that use the toolkit directly (the
 // module does this itself in code 18). Accepts GLEW's "no GLX display" answer
-// when the 4.1 entry points are there, as the module does.
+// under EGL, as the module does; true when OpenGL 4.1 is there.
 bool LoadGLForTests();
 
 }  // namespace qvx::test

@@ -1,21 +1,17 @@
-// fxhost's own OpenGL 4.1 core context, current on the calling thread for the
-// object's life. Each kind lives in its own platform file (platform/EglContext,
-// platform/GlxContext, ...); platform/GLContexts<Platform>.cpp says which kinds
-// a build offers.
+// fxhost's own OpenGL 4.1 core context, made by the shared context library
+// (glcontext/): the kinds --gl offers, and the library's failures told as
+// fxhost errors that name the option to reach for.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "glcontext/GLContext.h"
+
 namespace fxhost {
 
-class GLContext {
- public:
-  virtual ~GLContext() = default;
-  // How the context was made, e.g. "EGL, Mesa surfaceless platform".
-  virtual std::string Describe() const = 0;
-};
+using qvx::glcontext::GLContext;
 
 // The kinds this build offers, the default (headless) one first.
 std::vector<std::string> ContextKinds();

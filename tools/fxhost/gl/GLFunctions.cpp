@@ -3,22 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "glcontext/GLEntryPoints.h"
 #include "tools/fxhost/base/Error.h"
 
 namespace fxhost {
 
 void LoadGLFunctions() {
-  glewExperimental = GL_TRUE;  // core profiles list no extensions the old way
-  const GLenum answer = glewInit();
-  // GLEW built for GLX reports "no GLX display" under an EGL context after it
-  // has loaded every core entry point; that is no failure for us.
-  bool loaded = answer == GLEW_OK;
-#ifdef GLEW_ERROR_NO_GLX_DISPLAY
-  loaded = loaded || answer == GLEW_ERROR_NO_GLX_DISPLAY;
-#endif
-  if (!loaded) throw Error(std::string("cannot load the OpenGL entry points: ") +
-                           reinterpret_cast<const char*>(glewGetErrorString(answer)));
-  glGetError();  // GLEW's probing may leave an error behind
+  const std::string failure = qvx::glcontext::LoadGLEntryPoints();
+  if (!failure.empty()) throw Error("cannot load the OpenGL entry points: " + failure);
   if (!GLEW_VERSION_4_1) throw Error("the OpenGL context is older than 4.1: " + DescribeRenderer());
   const bool complete = glGenFramebuffers && glFramebufferTexture2D && glCheckFramebufferStatus && glGenBuffers &&
                         glBufferData && glMapBufferRange && glUnmapBuffer && glFenceSync && glClientWaitSync &&

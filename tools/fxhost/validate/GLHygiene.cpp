@@ -6,12 +6,15 @@
 // same way, without the disturbance.
 #include <string>
 
+#include "glcontext/GLState.h"
 #include "host/FunctionCodes.h"
-#include "tools/fxhost/validate/GLState.h"
 #include "tools/fxhost/validate/Groups.h"
 #include "tools/fxhost/validate/Host.h"
 
 namespace fxhost {
+
+using qvx::glcontext::TakeGLErrors;
+
 namespace {
 
 // The host's own GL objects, bound before module calls to see that the

@@ -2,13 +2,19 @@
 
 #include <functional>
 
+#include "glcontext/GLState.h"
 #include "host/FunctionCodes.h"
 #include "tools/fxhost/base/Error.h"
 #include "tools/fxhost/gl/GLFunctions.h"
 #include "tools/fxhost/module/HostLog.h"
-#include "tools/fxhost/validate/GLState.h"
 
 namespace fxhost {
+
+using qvx::glcontext::GLBindings;
+using qvx::glcontext::CheckCallBindings;
+using qvx::glcontext::CheckFrameBindings;
+using qvx::glcontext::TakeGLErrors;
+
 namespace {
 
 // The picture inside the input texture is smaller than its allocation, as

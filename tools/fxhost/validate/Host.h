@@ -2,7 +2,7 @@
 // module loaded through its two exports, fxhost's own GL context, an input
 // texture and two framebuffers a frame request can name, and calls into the
 // module that check, after each one, the GL bindings a module promises to
-// leave (ValidateGLState.h).
+// leave (glcontext/GLState.h).
 #pragma once
 
 #include <GL/glew.h>

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <vector>
 
+#include "glcontext/GLState.h"
 #include "host/FunctionCodes.h"
-#include "tools/fxhost/validate/GLState.h"
 #include "tools/fxhost/validate/Groups.h"
 #include "tools/fxhost/validate/Host.h"
 
 namespace fxhost {
+
+using qvx::glcontext::GLObjectCensus;
+
 namespace {
 
 // Names above this are not looked at by the GL object census; the module's

@@ -6,12 +6,12 @@
 
 #include <memory>
 
-#include "tools/fxhost/gl/GLContext.h"
+#include "glcontext/GLContext.h"
 
-namespace fxhost {
+namespace qvx::glcontext {
 
 enum class EglPlatform { kAutomatic, kDevice, kSurfaceless };
 
 std::unique_ptr<GLContext> CreateEglContext(EglPlatform platform);
 
-}  // namespace fxhost
+}  // namespace qvx::glcontext

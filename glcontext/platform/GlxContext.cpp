@@ -1,4 +1,4 @@
-#include "tools/fxhost/gl/platform/GlxContext.h"
+#include "glcontext/platform/GlxContext.h"
 
 #include <GL/glx.h>
 #include <X11/Xlib.h>
@@ -6,9 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "tools/fxhost/base/Error.h"
-
-namespace fxhost {
+namespace qvx::glcontext {
 namespace {
 
 // Xlib's default error handler ends the process; while the context is made,
@@ -43,7 +41,7 @@ std::unique_ptr<GLContext> CreateGlxContext() {
   const char* displayName = std::getenv("DISPLAY");
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) {
-    throw Error(std::string("--glx: cannot open the X display ") +
+    throw ContextError(std::string("cannot open the X display ") +
                 (displayName != nullptr ? "'" + std::string(displayName) + "'" : "(DISPLAY is not set)"));
   }
   const int configAttributes[] = {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT,
@@ -53,7 +51,7 @@ std::unique_ptr<GLContext> CreateGlxContext() {
   if (configs == nullptr || configCount == 0) {
     if (configs != nullptr) XFree(configs);
     XCloseDisplay(display);
-    throw Error("--glx: the X display offers no GLX pbuffer configuration");
+    throw ContextError("the X display offers no GLX pbuffer configuration");
   }
   const GLXFBConfig config = configs[0];
   XFree(configs);
@@ -63,7 +61,7 @@ std::unique_ptr<GLContext> CreateGlxContext() {
       glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXCreateContextAttribsARB")));
   if (createContext == nullptr) {
     XCloseDisplay(display);
-    throw Error("--glx: glXCreateContextAttribsARB is missing");
+    throw ContextError("glXCreateContextAttribsARB is missing");
   }
   const int contextAttributes[] = {GLX_CONTEXT_MAJOR_VERSION_ARB, 4, GLX_CONTEXT_MINOR_VERSION_ARB, 1,
                                    GLX_CONTEXT_PROFILE_MASK_ARB, GLX_CONTEXT_CORE_PROFILE_BIT_ARB, None};
@@ -75,7 +73,7 @@ std::unique_ptr<GLContext> CreateGlxContext() {
   if (context == nullptr || xErrorSeen) {
     if (context != nullptr) glXDestroyContext(display, context);
     XCloseDisplay(display);
-    throw Error("--glx: the X display cannot make an OpenGL 4.1 core context");
+    throw ContextError("the X display cannot make an OpenGL 4.1 core context");
   }
   const int pbufferAttributes[] = {GLX_PBUFFER_WIDTH, 16, GLX_PBUFFER_HEIGHT, 16, None};
   const GLXPbuffer pbuffer = glXCreatePbuffer(display, config, pbufferAttributes);
@@ -83,9 +81,9 @@ std::unique_ptr<GLContext> CreateGlxContext() {
     glXDestroyContext(display, context);
     glXDestroyPbuffer(display, pbuffer);
     XCloseDisplay(display);
-    throw Error("--glx: the context cannot be made current");
+    throw ContextError("the context cannot be made current");
   }
   return std::make_unique<GlxContext>(display, context, pbuffer);
 }
 
-}  // namespace fxhost
+}  // namespace qvx::glcontext

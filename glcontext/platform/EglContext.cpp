@@ -1,4 +1,4 @@
-#include "tools/fxhost/gl/platform/EglContext.h"
+#include "glcontext/platform/EglContext.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -9,9 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "tools/fxhost/base/Error.h"
-
-namespace fxhost {
+namespace qvx::glcontext {
 namespace {
 
 bool HasExtension(const char* extensions, const char* name) {
@@ -120,7 +118,9 @@ std::unique_ptr<GLContext> CreateEglContext(EglPlatform platform) {
   EglEntryPoints egl;
   egl.getPlatformDisplay =
       reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-  if (egl.getPlatformDisplay == nullptr) throw Error("EGL offers no platform displays (eglGetPlatformDisplayEXT)");
+  if (egl.getPlatformDisplay == nullptr) {
+    throw ContextError("EGL offers no platform displays (eglGetPlatformDisplayEXT)");
+  }
   if (HasExtension(clientExtensions, "EGL_EXT_platform_device")) {
     egl.queryDevices = reinterpret_cast<PFNEGLQUERYDEVICESEXTPROC>(eglGetProcAddress("eglQueryDevicesEXT"));
     egl.queryDeviceString =
@@ -170,9 +170,9 @@ std::unique_ptr<GLContext> CreateEglContext(EglPlatform platform) {
   }
   std::string reasons;
   for (const std::string& reason : failures) reasons += (reasons.empty() ? "" : "; ") + reason;
-  throw Error("no headless OpenGL 4.1 core context through EGL (" +
-              (reasons.empty() ? std::string("no platform or device could be used") : reasons) +
-              "); try --glx with an X display");
+  throw ContextError("no headless OpenGL 4.1 core context through EGL (" +
+                         (reasons.empty() ? std::string("no platform or device could be used") : reasons) + ")",
+                     true);
 }
 
-}  // namespace fxhost
+}  // namespace qvx::glcontext

@@ -1,9 +1,8 @@
-#include "tools/fxhost/base/Error.h"
-#include "tools/fxhost/gl/GLContext.h"
-#include "tools/fxhost/gl/platform/EglContext.h"
-#include "tools/fxhost/gl/platform/GlxContext.h"
+#include "glcontext/GLContext.h"
+#include "glcontext/platform/EglContext.h"
+#include "glcontext/platform/GlxContext.h"
 
-namespace fxhost {
+namespace qvx::glcontext {
 
 std::vector<std::string> ContextKinds() { return {"egl", "egl-device", "egl-surfaceless", "glx"}; }
 
@@ -12,7 +11,7 @@ std::unique_ptr<GLContext> CreateGLContext(const std::string& kind) {
   if (kind == "egl-device") return CreateEglContext(EglPlatform::kDevice);
   if (kind == "egl-surfaceless") return CreateEglContext(EglPlatform::kSurfaceless);
   if (kind == "glx") return CreateGlxContext();
-  throw Error("unknown context kind '" + kind + "' (this build offers egl, egl-device, egl-surfaceless, glx)");
+  throw ContextError("unknown context kind '" + kind + "' (this build offers egl, egl-device, egl-surfaceless, glx)");
 }
 
-}  // namespace fxhost
+}  // namespace qvx::glcontext

@@ -1,4 +1,4 @@
-#include "tools/fxhost/gl/platform/WglContext.h"
+#include "glcontext/platform/WglContext.h"
 
 #include <windows.h>
 #include <GL/glew.h>
@@ -6,12 +6,10 @@
 
 #include <string>
 
-#include "tools/fxhost/base/Error.h"
-
-namespace fxhost {
+namespace qvx::glcontext {
 namespace {
 
-constexpr const char* kWindowClass = "fxhostGLWindow";
+constexpr const char* kWindowClass = "QuorvalentixGLContextWindow";
 
 // The window, its device context and a GL context on it; each step undone by
 // the destructor, so a failure half-way leaves nothing behind.
@@ -39,7 +37,7 @@ void RegisterWindowClass() {
   windowClass.hInstance = GetModuleHandleA(nullptr);
   windowClass.lpszClassName = kWindowClass;
   if (RegisterClassA(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
-    throw Error("--wgl: cannot register a window class (error " + std::to_string(GetLastError()) + ")");
+    throw ContextError("cannot register a window class (error " + std::to_string(GetLastError()) + ")");
   }
 }
 
@@ -53,7 +51,7 @@ void ChooseWindowPixelFormat(HDC deviceContext) {
   wanted.iLayerType = PFD_MAIN_PLANE;
   const int format = ChoosePixelFormat(deviceContext, &wanted);
   if (format == 0 || !SetPixelFormat(deviceContext, format, &wanted)) {
-    throw Error("--wgl: the window offers no OpenGL pixel format");
+    throw ContextError("the window offers no OpenGL pixel format");
   }
 }
 
@@ -64,14 +62,14 @@ PFNWGLCREATECONTEXTATTRIBSARBPROC LoadCreateContextAttribs(HDC deviceContext) {
   if (bootstrap == nullptr || !wglMakeCurrent(deviceContext, bootstrap)) {
     const DWORD code = GetLastError();
     if (bootstrap != nullptr) wglDeleteContext(bootstrap);
-    throw Error("--wgl: cannot make even a basic OpenGL context (error " + std::to_string(code) + ")");
+    throw ContextError("cannot make even a basic OpenGL context (error " + std::to_string(code) + ")");
   }
   // Through void(*)(): the one function-pointer type any other converts to cleanly.
   auto createContext = reinterpret_cast<PFNWGLCREATECONTEXTATTRIBSARBPROC>(
       reinterpret_cast<void (*)()>(wglGetProcAddress("wglCreateContextAttribsARB")));
   wglMakeCurrent(nullptr, nullptr);
   wglDeleteContext(bootstrap);
-  if (createContext == nullptr) throw Error("--wgl: wglCreateContextAttribsARB is missing");
+  if (createContext == nullptr) throw ContextError("wglCreateContextAttribsARB is missing");
   return createContext;
 }
 
@@ -81,10 +79,10 @@ std::unique_ptr<GLContext> CreateWglContext() {
   RegisterWindowClass();
   auto made = std::make_unique<WglContext>();
   // Never shown: the window only carries the device context.
-  made->window = CreateWindowExA(0, kWindowClass, "fxhost", WS_OVERLAPPEDWINDOW, 0, 0, 16, 16, nullptr, nullptr,
-                                 GetModuleHandleA(nullptr), nullptr);
+  made->window = CreateWindowExA(0, kWindowClass, "OpenGL context", WS_OVERLAPPEDWINDOW, 0, 0, 16, 16, nullptr,
+                                 nullptr, GetModuleHandleA(nullptr), nullptr);
   if (made->window == nullptr) {
-    throw Error("--wgl: cannot create a window (error " + std::to_string(GetLastError()) + ")");
+    throw ContextError("cannot create a window (error " + std::to_string(GetLastError()) + ")");
   }
   made->deviceContext = GetDC(made->window);
   ChooseWindowPixelFormat(made->deviceContext);
@@ -94,13 +92,13 @@ std::unique_ptr<GLContext> CreateWglContext() {
                                    WGL_CONTEXT_PROFILE_MASK_ARB, WGL_CONTEXT_CORE_PROFILE_BIT_ARB, 0};
   made->context = createContext(made->deviceContext, nullptr, contextAttributes);
   if (made->context == nullptr) {
-    throw Error("--wgl: the driver cannot make an OpenGL 4.1 core context (error " +
-                std::to_string(GetLastError()) + ")");
+    throw ContextError("the driver cannot make an OpenGL 4.1 core context (error " +
+                       std::to_string(GetLastError()) + ")");
   }
   if (!wglMakeCurrent(made->deviceContext, made->context)) {
-    throw Error("--wgl: the context cannot be made current");
+    throw ContextError("the context cannot be made current");
   }
   return made;
 }
 
-}  // namespace fxhost
+}  // namespace qvx::glcontext

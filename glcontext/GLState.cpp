@@ -1,8 +1,8 @@
-#include "tools/fxhost/validate/GLState.h"
+#include "glcontext/GLState.h"
 
 #include <cstdio>
 
-namespace fxhost {
+namespace qvx::glcontext {
 namespace {
 
 GLint Integer(GLenum state) {
@@ -53,20 +53,36 @@ std::string CheckCallBindings(const GLBindings& before, const GLBindings& after)
   return wrong;
 }
 
-std::string CheckFrameBindings(const GLBindings& before, const GLBindings& after, GLuint framebuffer,
-                               GLsizei width, GLsizei height) {
-  std::string wrong = CheckCallBindings(before, after);
-  if (after.framebuffer != static_cast<GLint>(framebuffer))
-    Append(wrong, "framebuffer " + std::to_string(after.framebuffer) + " bound instead of the host's " +
-                      std::to_string(framebuffer));
-  if (after.viewport[0] != 0 || after.viewport[1] != 0 || after.viewport[2] != width || after.viewport[3] != height)
-    Append(wrong, "viewport " + std::to_string(after.viewport[0]) + "," + std::to_string(after.viewport[1]) + " " +
-                      std::to_string(after.viewport[2]) + "x" + std::to_string(after.viewport[3]) +
-                      " instead of the input's hardware size " + std::to_string(width) + "x" + std::to_string(height));
+std::string CheckFrameFramebuffer(const GLBindings& after, GLuint framebuffer) {
+  if (after.framebuffer == static_cast<GLint>(framebuffer)) return "";
+  return "framebuffer " + std::to_string(after.framebuffer) + " bound instead of the host's " +
+         std::to_string(framebuffer);
+}
+
+std::string CheckFrameViewport(const GLBindings& after, GLsizei width, GLsizei height) {
+  if (after.viewport[0] == 0 && after.viewport[1] == 0 && after.viewport[2] == width && after.viewport[3] == height)
+    return "";
+  return "viewport " + std::to_string(after.viewport[0]) + "," + std::to_string(after.viewport[1]) + " " +
+         std::to_string(after.viewport[2]) + "x" + std::to_string(after.viewport[3]) +
+         " instead of the input's hardware size " + std::to_string(width) + "x" + std::to_string(height);
+}
+
+std::string CheckFrameTextureUnit(const GLBindings& before, const GLBindings& after) {
+  std::string wrong;
   if (!DefaultOrKept(after.activeTexture, before.activeTexture, GL_TEXTURE0))
     Append(wrong, "texture unit " + Hex(after.activeTexture) + " left active");
   if (!DefaultOrKept(after.textureOnUnit0, before.textureOnUnit0, 0))
     Append(wrong, "texture " + std::to_string(after.textureOnUnit0) + " left bound on unit 0");
+  return wrong;
+}
+
+std::string CheckFrameBindings(const GLBindings& before, const GLBindings& after, GLuint framebuffer,
+                               GLsizei width, GLsizei height) {
+  std::string wrong = CheckCallBindings(before, after);
+  for (const std::string& part : {CheckFrameFramebuffer(after, framebuffer), CheckFrameViewport(after, width, height),
+                                  CheckFrameTextureUnit(before, after)}) {
+    if (!part.empty()) Append(wrong, part);
+  }
   return wrong;
 }
 
@@ -108,4 +124,4 @@ std::string GLObjectCensus::MoreThan(const GLObjectCensus& before) const {
   return more.empty() ? more : more + " more than before";
 }
 
-}  // namespace fxhost
+}  // namespace qvx::glcontext

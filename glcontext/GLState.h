@@ -1,13 +1,14 @@
-// What fxhost validate reads back from the GL around a module call: the
-// bindings a module promises to leave, and a census of the GL objects that
-// exist, to see whether creating and destroying instances leaves any behind.
+// What a checking host reads back from the GL around a module call (fxhost
+// validate, the fuzz host, the leak check): the bindings a module promises to
+// leave, pending errors, and a census of the GL objects that exist, to see
+// whether creating and destroying instances leaves any behind.
 #pragma once
 
 #include <GL/glew.h>
 
 #include <string>
 
-namespace fxhost {
+namespace qvx::glcontext {
 
 struct GLBindings {
   GLint program = 0;
@@ -32,6 +33,13 @@ std::string CheckCallBindings(const GLBindings& before, const GLBindings& after)
 std::string CheckFrameBindings(const GLBindings& before, const GLBindings& after, GLuint framebuffer,
                                GLsizei width, GLsizei height);
 
+// The parts of CheckFrameBindings beyond CheckCallBindings, for a host that
+// cannot predict every one of them for a frame (a fuzzed framebuffer name,
+// a viewport of a texture size the GL refused, ...).
+std::string CheckFrameFramebuffer(const GLBindings& after, GLuint framebuffer);
+std::string CheckFrameViewport(const GLBindings& after, GLsizei width, GLsizei height);
+std::string CheckFrameTextureUnit(const GLBindings& before, const GLBindings& after);
+
 // Every pending GL error, drained; an empty text when there was none.
 std::string TakeGLErrors();
 
@@ -51,4 +59,4 @@ struct GLObjectCensus {
   std::string MoreThan(const GLObjectCensus& before) const;
 };
 
-}  // namespace fxhost
+}  // namespace qvx::glcontext
