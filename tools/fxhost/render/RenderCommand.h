@@ -23,6 +23,9 @@ struct RenderOptions {
   bool pad = false;
   double framesPerSecond = 60.0;
   std::string ffmpeg = "ffmpeg";
+  std::string codec;       // empty: the container's default
+  int crf = -1;            // -1: the codec's default quality
+  std::string frameRange;  // "FIRST:LAST", 1-based and inclusive; empty: every frame
   std::string saveInput;
   bool noProgress = false;
 };
