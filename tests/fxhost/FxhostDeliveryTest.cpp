@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -261,6 +263,80 @@ TEST(FxhostDelivery, FrameRangesOutsideTheRunAreRefused) {
     EXPECT_EQ(run.exitCode, 1) << range;
     EXPECT_NE(run.LastErrorLine().find(says), std::string::npos) << range << ": " << run.LastErrorLine();
   }
+}
+
+// The legend's bar is the module's own rendering of a depth ramp in the same
+// frame: the whole output equals the CPU reference for the composed texture
+// (picture, a copy of its last row, a guard row, the ramp), and the picture
+// itself is what a render without the legend gives.
+TEST(FxhostDelivery, LegendBarIsTheModulesRenderingOfARamp) {
+  WorkFolder folder;
+  const std::vector<std::string> look = {"-i", DepthFixturePath(), "--nearest", "--range", "1000:4000", "--frames",
+                                         "5", "--param", "Colormap=Plasma", "--param", "Show Edges=1", "--param",
+                                         "Depth Sweep=1"};
+  std::vector<std::string> withLegend = look;
+  withLegend.insert(withLegend.end(), {"--legend", "-o", "legend.png"});
+  std::vector<std::string> without = look;
+  without.insert(without.end(), {"-o", "plain.png"});
+  const RunResult run = RunFxhost(Render(withLegend), folder.Path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(RunFxhost(Render(without), folder.Path()).exitCode, 0);
+
+  const uint32_t width = kFixtureWidth;
+  const uint32_t pictureHeight = kFixtureHeight;
+  const uint32_t barHeight = 12;  // a twelfth of the picture, at least 12 rows
+  std::vector<uint16_t> texture;
+  for (uint32_t y = 0; y < pictureHeight; ++y) {
+    for (uint32_t x = 0; x < width; ++x) {
+      const double raw = ExpectedRawDepth(x, y);
+      const double depth = raw == 0 ? 0.0 : std::min(std::max((raw - 1000.0) / 3000.0, 0.0), 1.0);
+      texture.push_back(static_cast<uint16_t>(std::lround(depth * 65535.0)));
+    }
+  }
+  texture.insert(texture.end(), texture.end() - width, texture.end());
+  for (uint32_t y = 0; y < 1 + barHeight; ++y) {
+    for (uint32_t x = 0; x < width; ++x) texture.push_back(static_cast<uint16_t>(std::lround(x / (width - 1.0) * 65535)));
+  }
+  const uint32_t textureHeight = pictureHeight + 2 + barHeight;
+  DepthUniforms uniforms;
+  uniforms.colormap = 3;
+  uniforms.showEdges = 1.0f;
+  uniforms.depthSweep = 1.0f;
+  uniforms.time = EffectTime(5, 0.5f);
+  const DepthReferenceResult full =
+      RenderDepthReference(GreyTexture(texture, width, textureHeight, width, textureHeight), uniforms);
+
+  const Picture output = ReadPicture(folder / "legend.png");
+  ASSERT_EQ(output.width, width);
+  ASSERT_GT(output.height, pictureHeight + barHeight) << "picture, bar and a strip of labels";
+  // The reference rows the output shows: the picture's, then the bar's past the guard row.
+  DepthReferenceResult shown;
+  Picture rendered = output;
+  rendered.height = pictureHeight + barHeight;
+  rendered.samples.resize(static_cast<size_t>(width) * rendered.height * output.channels);
+  for (uint32_t y = 0; y < rendered.height; ++y) {
+    const uint32_t source = y < pictureHeight ? y : y + 2;
+    shown.pixels.insert(shown.pixels.end(), full.pixels.begin() + static_cast<std::ptrdiff_t>(source * width),
+                        full.pixels.begin() + static_cast<std::ptrdiff_t>((source + 1) * width));
+  }
+  EXPECT_EQ(CompareWithReference(rendered, shown, 2), "");
+
+  const Picture plain = ReadPicture(folder / "plain.png");
+  const std::vector<uint16_t> pictureRows(output.samples.begin(),
+                                          output.samples.begin() + static_cast<std::ptrdiff_t>(plain.samples.size()));
+  EXPECT_EQ(pictureRows, plain.samples) << "the legend changes nothing in the picture";
+
+  // Tick marks at both ends and the middle, light on the dark label strip.
+  const uint32_t strip = pictureHeight + barHeight;
+  for (const uint32_t x : {0u, width / 2, width - 1}) EXPECT_GT(output.At(x, strip, 0), 200) << "tick at " << x;
+  EXPECT_LT(output.At(width / 4 + 3, strip, 0), 50) << "between ticks the strip is dark";
+}
+
+TEST(FxhostDelivery, LegendAndPaddingAreRefusedTogether) {
+  WorkFolder folder;
+  const RunResult run = RunFxhost(Render({"--legend", "--pad", "-o", "x.png"}), folder.Path());
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.LastErrorLine().find("--legend and --pad"), std::string::npos) << run.LastErrorLine();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "tools/fxhost/gl/GLFunctions.h"
 #include "tools/fxhost/render/InputSource.h"
 #include "tools/fxhost/gl/InputTexture.h"
+#include "tools/fxhost/render/Legend.h"
 #include "tools/fxhost/module/PluginInstance.h"
 #include "tools/fxhost/base/ProgressBar.h"
 #include "tools/fxhost/gl/ReadbackRing.h"
@@ -43,7 +44,10 @@ PipelineResult RunFramePipeline(const PipelineParts& parts, uint64_t frameCount,
   };
 
   for (uint64_t frame = firstFrame; frame < frameCount; ++frame) {
-    if (frame == firstFrame || !parts.input.IsStill()) parts.texture.Upload(parts.input.Picture(frame));
+    if (frame == firstFrame || !parts.input.IsStill()) {
+      const Image& picture = parts.input.Picture(frame);
+      parts.texture.Upload(parts.legend != nullptr ? parts.legend->ComposeInput(picture) : picture);
+    }
     parts.instance.SetHostTime(static_cast<double>(frame) / framesPerSecond);
     parts.instance.Render(parts.texture.Descriptor(), parts.target.Framebuffer());
     if (readBack) {

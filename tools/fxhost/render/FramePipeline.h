@@ -20,6 +20,7 @@ namespace fxhost {
 class FrameSink;
 class InputSource;
 class InputTexture;
+class Legend;
 class PluginInstance;
 class ProgressBar;
 class RenderTarget;
@@ -30,6 +31,7 @@ struct PipelineParts {
   InputTexture& texture;
   RenderTarget& target;
   FrameSink& sink;
+  Legend* legend = nullptr;  // puts the legend's ramp under every picture when set
 };
 
 struct PipelineResult {

@@ -13,6 +13,7 @@
 #include "tools/fxhost/render/InputSource.h"
 #include "tools/fxhost/gl/InputTexture.h"
 #include "tools/fxhost/module/ModuleLocator.h"
+#include "tools/fxhost/render/Legend.h"
 #include "tools/fxhost/render/OutputTarget.h"
 #include "tools/fxhost/render/RenderRecord.h"
 #include "tools/fxhost/render/VideoCodecs.h"
@@ -83,6 +84,10 @@ void RegisterRenderOptions(CLI::App& command, RenderOptions& options) {
   command.add_flag("--pad", options.pad,
                    "Put the picture in a larger texture (next power of two on each side), as some hosts do; the "
                    "module then fills, and fxhost writes, the whole allocated size");
+  command.add_flag("--legend", options.legend,
+                   "Add a colour bar under the picture, labelled with the depth its colours stand for in the "
+                   "input's units (as --range mapped them, inverted with --invert); the module renders the bar in "
+                   "the same frame, so it shows cycling, sweep and pulse as they are");
   command.add_option("--fps", options.framesPerSecond,
                      "Frame rate of a video and of the host time (default 60); the effect's own animation advances "
                      "per frame, so a video at a higher rate plays it faster");
@@ -116,6 +121,9 @@ void RunRender(const RenderOptions& options) {
                 " contradict each other");
   }
   const OutputTarget target = ParseOutputTarget(nothingWritten ? "null" : options.output);
+  if (options.legend && options.pad) {
+    throw Error("--legend and --pad cannot go together: the legend's bar would fall into the padding");
+  }
   if (!(options.framesPerSecond > 0.0 && options.framesPerSecond <= 1000.0)) {
     throw Error("--fps must lie above 0 and at most 1000");
   }
@@ -153,8 +161,15 @@ void RunRender(const RenderOptions& options) {
     CheckSize(InputTexture::NextPowerOfTwo(first.width), InputTexture::NextPowerOfTwo(first.height),
               session.MaximumSide(), "the padded texture");
   }
-  InputTexture texture(first, options.pad, options.shared.nearest);
+  std::unique_ptr<Legend> legend;
+  if (options.legend) {
+    legend = std::make_unique<Legend>(first.width, first.height, input.Mapping());
+    CheckSize(legend->OutputWidth(), legend->TextureHeight(), session.MaximumSide(), "the picture with its legend");
+  }
+  InputTexture texture(legend ? legend->ComposeInput(first) : first, options.pad, options.shared.nearest);
   RenderTarget renderTarget(texture.HardwareWidth(), texture.HardwareHeight());
+  const uint32_t outputWidth = legend ? legend->OutputWidth() : renderTarget.Width();
+  const uint32_t outputHeight = legend ? legend->OutputHeight() : renderTarget.Height();
 
   const ModuleDescription& description = session.Description();
   Inform(options.shared, "module: " + description.name + " " + std::to_string(description.pluginMajorVersion) + "." +
@@ -172,13 +187,14 @@ void RunRender(const RenderOptions& options) {
   if (target.kind == OutputKind::Video) {
     const VideoCodec& codec = ChosenVideoCodec(target, video);
     const VideoEncoding encoding =
-        ChooseVideoEncoding(codec, target.container, renderTarget.Width(), renderTarget.Height(), video.quality);
+        ChooseVideoEncoding(codec, target.container, outputWidth, outputHeight, video.quality);
     Inform(options.shared, std::string("video: ") + codec.title + " (" + encoding.pixelFormat + ") in ." +
                                target.container + " at " + std::to_string(options.framesPerSecond) + " frames/s");
     if (!encoding.note.empty()) Inform(options.shared, "note: " + encoding.note);
   }
-  std::unique_ptr<FrameSink> sink = MakeFrameSink(target, renderTarget.Width(), renderTarget.Height(), video,
-                                                  DescribeRender(description, instance, input));
+  std::unique_ptr<FrameSink> sink =
+      MakeFrameSink(target, outputWidth, outputHeight, video, DescribeRender(description, instance, input));
+  if (legend) sink = std::make_unique<LegendSink>(*legend, std::move(sink));
   if (!options.frameRange.empty()) {
     Inform(options.shared, "frames " + std::to_string(span.first + 1) + " to " + std::to_string(span.end) + " of " +
                                std::to_string(frameCount) + " (the " + std::to_string(span.first) +
@@ -186,14 +202,14 @@ void RunRender(const RenderOptions& options) {
   }
 
   ProgressBar progress(span.end - span.first, !options.noProgress && !options.shared.quiet);
-  const PipelineResult result = RunFramePipeline({instance, input, texture, renderTarget, *sink}, span.end,
+  const PipelineResult result = RunFramePipeline({instance, input, texture, renderTarget, *sink, legend.get()}, span.end,
                                                  options.framesPerSecond, progress, !options.renderOnly, span.first);
 
   const std::string done = target.kind == OutputKind::Null ? "rendered" : "wrote " + target.path + ":";
   char summary[512];
   std::snprintf(summary, sizeof summary, "%s %llu frame%s of %s in %.2f s (%.1f frames/s)", done.c_str(),
                 static_cast<unsigned long long>(result.frames), result.frames == 1 ? "" : "s",
-                SizeText(renderTarget.Width(), renderTarget.Height()).c_str(), result.seconds,
+                SizeText(outputWidth, outputHeight).c_str(), result.seconds,
                 result.seconds > 0.0 ? static_cast<double>(result.frames) / result.seconds : 0.0);
   Inform(options.shared, summary);
 }
