@@ -25,6 +25,9 @@ class ChildProcess {
   void Kill();
   // The last line the child printed, for error messages.
   std::string LastOutputLine() const;
+  // The last `most` bytes the child printed (standard output and error
+  // together), e.g. the whole answer of a program that prints little.
+  std::string OutputTail(size_t most) const;
 
  private:
   struct Impl;

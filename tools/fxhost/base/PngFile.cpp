@@ -124,7 +124,8 @@ struct WriteState {
 };
 
 bool WriteWithLibpng(WriteState* state, uint32_t width, uint32_t height, uint32_t channels, uint32_t bitDepth,
-                     const png_bytep* rows, int compressionLevel, ErrorText* errorText) {
+                     const png_bytep* rows, int compressionLevel, const std::vector<png_text>& texts,
+                     ErrorText* errorText) {
   state->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, errorText, OnPngError, OnPngWarning);
   if (state->png == nullptr) return false;
   state->info = png_create_info_struct(state->png);
@@ -136,12 +137,52 @@ bool WriteWithLibpng(WriteState* state, uint32_t width, uint32_t height, uint32_
   if (compressionLevel <= 3) png_set_filter(state->png, 0, PNG_FILTER_SUB);  // cheap filter for fast writes
   png_set_IHDR(state->png, state->info, width, height, static_cast<int>(bitDepth), kColourTypes[channels - 1],
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (!texts.empty()) png_set_text(state->png, state->info, texts.data(), static_cast<int>(texts.size()));
   png_write_info(state->png, state->info);
   const uint16_t probe = 1;
   const bool littleEndian = *reinterpret_cast<const uint8_t*>(&probe) == 1;
   if (bitDepth == 16 && littleEndian) png_set_swap(state->png);  // PNG stores 16-bit samples big-endian
   png_write_image(state->png, const_cast<png_bytepp>(rows));
   png_write_end(state->png, nullptr);
+  return true;
+}
+
+// libpng's view of the metadata; the texts stay owned by the metadata.
+std::vector<png_text> PngTexts(const Metadata& metadata) {
+  std::vector<png_text> texts;
+  for (const MetadataEntry& entry : metadata) {
+    png_text text{};
+    text.compression = PNG_ITXT_COMPRESSION_NONE;
+    text.key = const_cast<png_charp>(entry.key.c_str());
+    text.text = const_cast<png_charp>(entry.value.c_str());
+    text.itxt_length = entry.value.size();
+    texts.push_back(text);
+  }
+  return texts;
+}
+
+// Reads up to the pixels and copies the text chunks met on the way.
+bool ReadTextsWithLibpng(FILE* file, Metadata* metadata, ErrorText* errorText) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, errorText, OnPngError, OnPngWarning);
+  if (png == nullptr) {
+    std::snprintf(errorText->text, sizeof errorText->text, "out of memory");
+    return false;
+  }
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_sig_bytes(png, 8);
+  png_read_info(png, info);
+  png_textp texts = nullptr;
+  const int count = png_get_text(png, info, &texts, nullptr);
+  for (int i = 0; i < count; ++i) {
+    const size_t length = texts[i].compression >= PNG_ITXT_COMPRESSION_NONE ? texts[i].itxt_length : texts[i].text_length;
+    metadata->push_back({texts[i].key, std::string(texts[i].text != nullptr ? texts[i].text : "", length)});
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
   return true;
 }
 
@@ -165,7 +206,7 @@ Image ReadPng(const std::string& path) {
 }
 
 void WritePng(const std::string& path, uint32_t width, uint32_t height, uint32_t channels, uint32_t bitDepth,
-              const void* rows, size_t rowStride, int compressionLevel) {
+              const void* rows, size_t rowStride, int compressionLevel, const Metadata& metadata) {
   if (channels < 1 || channels > 4 || (bitDepth != 8 && bitDepth != 16)) throw Error("unsupported PNG format");
   File file(std::fopen(path.c_str(), "wb"));
   if (!file) throw Error("cannot write '" + path + "': " + std::strerror(errno));
@@ -173,12 +214,13 @@ void WritePng(const std::string& path, uint32_t width, uint32_t height, uint32_t
   for (uint32_t y = 0; y < height; ++y) {
     (*rowPointers)[y] = const_cast<png_bytep>(static_cast<const png_byte*>(rows) + y * rowStride);
   }
+  auto texts = std::make_unique<std::vector<png_text>>(PngTexts(metadata));
   auto state = std::make_unique<WriteState>();
   auto errorText = std::make_unique<ErrorText>();
   state->file = file.get();
   const bool written =
       WriteWithLibpng(state.get(), width, height, channels, bitDepth, rowPointers->data(), compressionLevel,
-                      errorText.get());
+                      *texts, errorText.get());
   png_destroy_write_struct(&state->png, &state->info);
   if (!written) throw Error("cannot write '" + path + "': " + errorText->text);
   if (std::fflush(file.get()) != 0 || std::ferror(file.get())) {
@@ -186,15 +228,25 @@ void WritePng(const std::string& path, uint32_t width, uint32_t height, uint32_t
   }
 }
 
-void WritePng(const std::string& path, const Image& image, int compressionLevel) {
+void WritePng(const std::string& path, const Image& image, int compressionLevel, const Metadata& metadata) {
   if (image.bitDepth == 16) {
     WritePng(path, image.width, image.height, image.channels, 16, image.samples.data(),
-             static_cast<size_t>(image.width) * image.channels * 2, compressionLevel);
+             static_cast<size_t>(image.width) * image.channels * 2, compressionLevel, metadata);
     return;
   }
   std::vector<uint8_t> bytes(image.samples.begin(), image.samples.end());
   WritePng(path, image.width, image.height, image.channels, 8, bytes.data(),
-           static_cast<size_t>(image.width) * image.channels, compressionLevel);
+           static_cast<size_t>(image.width) * image.channels, compressionLevel, metadata);
+}
+
+Metadata ReadPngMetadata(const std::string& path) {
+  File file = OpenPngForReading(path);
+  auto metadata = std::make_unique<Metadata>();
+  auto errorText = std::make_unique<ErrorText>();
+  if (!ReadTextsWithLibpng(file.get(), metadata.get(), errorText.get())) {
+    throw Error("cannot read '" + path + "': truncated or damaged PNG (" + errorText->text + ")");
+  }
+  return std::move(*metadata);
 }
 
 }  // namespace fxhost

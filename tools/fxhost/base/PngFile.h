@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tools/fxhost/base/Image.h"
+#include "tools/fxhost/base/Metadata.h"
 
 namespace fxhost {
 
@@ -23,10 +24,16 @@ Image ReadPng(const std::string& path);
 
 // Writes rows of interleaved samples: 8-bit bytes, or 16-bit native-order
 // values. compressionLevel is zlib's 0 (none, fastest) to 9 (smallest).
-// Throws Error when the file cannot be written completely.
+// The metadata goes into uncompressed international text chunks ahead of the
+// pixels. Throws Error when the file cannot be written completely.
 void WritePng(const std::string& path, uint32_t width, uint32_t height, uint32_t channels, uint32_t bitDepth,
-              const void* rows, size_t rowStride, int compressionLevel);
+              const void* rows, size_t rowStride, int compressionLevel, const Metadata& metadata = {});
 
-void WritePng(const std::string& path, const Image& image, int compressionLevel);
+void WritePng(const std::string& path, const Image& image, int compressionLevel, const Metadata& metadata = {});
+
+// The text chunks ahead of a PNG's pixels (where fxhost writes them), in file
+// order, without decoding the picture. Throws Error when the file is not a
+// readable PNG.
+Metadata ReadPngMetadata(const std::string& path);
 
 }  // namespace fxhost

@@ -13,6 +13,7 @@
 #include "tools/fxhost/module/ModuleLoader.h"
 #include "tools/fxhost/module/ModuleLocator.h"
 #include "tools/fxhost/base/PngFile.h"
+#include "tools/fxhost/info/FileMetadata.h"
 
 namespace fxhost {
 namespace {
@@ -122,11 +123,20 @@ void PrintDescription(const ModuleDescription& description, const std::string& p
 
 void RegisterInfoOptions(CLI::App& command, InfoOptions& options) {
   command.add_option("module", options.module,
-                     "The module to describe (default: the Quorvalentix module built or installed with fxhost)");
+                     "The module to describe (default: the Quorvalentix module built or installed with fxhost); or "
+                     "a PNG or video fxhost wrote, to print the settings recorded in it");
   command.add_option("--thumbnail", options.thumbnailPath, "Also write the module's thumbnail picture to this PNG file");
 }
 
 void RunInfo(const InfoOptions& options) {
+  if (!options.module.empty() && IsMediaFile(options.module)) {
+    if (!options.thumbnailPath.empty()) throw Error("--thumbnail describes a module, and '" + options.module + "' is a picture or video");
+    const Metadata metadata = ReadMediaMetadata(options.module);
+    std::printf("File:         %s\n", options.module.c_str());
+    if (metadata.empty()) std::printf("(no recorded settings)\n");
+    for (const MetadataEntry& entry : metadata) std::printf("%s: %s\n", entry.key.c_str(), entry.value.c_str());
+    return;
+  }
   const std::string path = ResolveModulePath(options.module);
   ModuleLoader module(path);
   const ModuleDescription description = DescribeModule(module);

@@ -1,6 +1,7 @@
 #include "tools/fxhost/module/PluginInstance.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "host/FunctionCodes.h"
 #include "tools/fxhost/base/Error.h"
@@ -64,6 +65,19 @@ void PluginInstance::SetParameter(const ParameterSetting& setting) {
   if (!ModuleLoader::Succeeded(module.CallWith(qvx::kSetParameter, &assignment, handle))) {
     throw Error(WithLog("the module refused " + setting.label + " (code 8 failed)"));
   }
+}
+
+float PluginInstance::GetParameterValue(uint32_t index) const {
+  const uint32_t bits = static_cast<uint32_t>(module.Call(qvx::kGetParameter, index, handle));
+  float value = 0.0f;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+std::string PluginInstance::GetParameterText(uint32_t index) const {
+  const uint64_t answer = module.Call(qvx::kGetParameter, index, handle);
+  if (answer == 0 || answer == 0xFFFFFFFFull) return std::string();
+  return reinterpret_cast<const char*>(static_cast<uintptr_t>(answer));
 }
 
 void PluginInstance::Render(TextureDescriptor* input, GLuint framebuffer) {

@@ -31,6 +31,10 @@ class PluginInstance {
   void SetHostTime(double seconds);
   // Code 8. Throws Error when the module refuses the value.
   void SetParameter(const ParameterSetting& setting);
+  // Code 9: a numeric parameter's current value.
+  float GetParameterValue(uint32_t index) const;
+  // Code 9 on a text-valued parameter: its current text (empty when refused).
+  std::string GetParameterText(uint32_t index) const;
   // Code 17 with one input texture into the framebuffer. Throws Error when refused.
   void Render(TextureDescriptor* input, GLuint framebuffer);
 

@@ -6,15 +6,35 @@
 #include "tools/fxhost/gl/GLFunctions.h"
 #include "tools/fxhost/render/InputSource.h"
 #include "tools/fxhost/gl/InputTexture.h"
+#include "tools/fxhost/render/Legend.h"
 #include "tools/fxhost/module/PluginInstance.h"
 #include "tools/fxhost/base/ProgressBar.h"
 #include "tools/fxhost/gl/ReadbackRing.h"
 #include "tools/fxhost/gl/RenderTarget.h"
 
 namespace fxhost {
+namespace {
+
+// Frames before a late start: rendered at 1x1 so the module's clock and any
+// state it keeps per frame are where a whole run would have them.
+void AdvanceToFrame(const PipelineParts& parts, uint64_t firstFrame, double framesPerSecond) {
+  if (firstFrame == 0) return;
+  const Image onePixel(1, 1, 1, 8);
+  InputTexture texture(onePixel, false, true);
+  texture.Upload(onePixel);
+  RenderTarget target(1, 1);
+  for (uint64_t frame = 0; frame < firstFrame; ++frame) {
+    parts.instance.SetHostTime(static_cast<double>(frame) / framesPerSecond);
+    parts.instance.Render(texture.Descriptor(), target.Framebuffer());
+  }
+  glFinish();
+}
+
+}  // namespace
 
 PipelineResult RunFramePipeline(const PipelineParts& parts, uint64_t frameCount, double framesPerSecond,
-                                ProgressBar& progress, bool readBack) {
+                                ProgressBar& progress, bool readBack, uint64_t firstFrame) {
+  AdvanceToFrame(parts, firstFrame, framesPerSecond);
   const auto start = std::chrono::steady_clock::now();
   ReadbackRing ring(parts.target.Width(), parts.target.Height(), kReadbackSlots);
   uint64_t delivered = 0;
@@ -23,8 +43,11 @@ PipelineResult RunFramePipeline(const PipelineParts& parts, uint64_t frameCount,
     ++delivered;
   };
 
-  for (uint64_t frame = 0; frame < frameCount; ++frame) {
-    if (frame == 0 || !parts.input.IsStill()) parts.texture.Upload(parts.input.Picture(frame));
+  for (uint64_t frame = firstFrame; frame < frameCount; ++frame) {
+    if (frame == firstFrame || !parts.input.IsStill()) {
+      const Image& picture = parts.input.Picture(frame);
+      parts.texture.Upload(parts.legend != nullptr ? parts.legend->ComposeInput(picture) : picture);
+    }
     parts.instance.SetHostTime(static_cast<double>(frame) / framesPerSecond);
     parts.instance.Render(parts.texture.Descriptor(), parts.target.Framebuffer());
     if (readBack) {

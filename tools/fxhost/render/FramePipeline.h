@@ -4,6 +4,12 @@
 // read-back; read-backs that have completed go to the sink, oldest first,
 // while later frames render. At the end every read-back is collected and the
 // sink finishes its encoding.
+//
+// A render may start later than its first frame (--frame-range, for farms):
+// the module's clock advances once per rendered frame, so the frames before
+// the first one are still rendered, into a 1x1 texture and target that cost
+// next to nothing, and dropped. Frames then carry the same clock, host time
+// and index as in a run from the start.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +20,7 @@ namespace fxhost {
 class FrameSink;
 class InputSource;
 class InputTexture;
+class Legend;
 class PluginInstance;
 class ProgressBar;
 class RenderTarget;
@@ -24,6 +31,7 @@ struct PipelineParts {
   InputTexture& texture;
   RenderTarget& target;
   FrameSink& sink;
+  Legend* legend = nullptr;  // puts the legend's ramp under every picture when set
 };
 
 struct PipelineResult {
@@ -35,12 +43,13 @@ struct PipelineResult {
 // oldest copy completes.
 constexpr size_t kReadbackSlots = 3;
 
+// Renders frames firstFrame .. frameCount - 1 (and clocks the ones before).
 // Throws Error when the module, the GL or the sink fails. Without readBack
 // the frames are only rendered and flushed, one by one as a host presents
 // them (the sink gets none; the GL is finished at the end so the time is
 // honest): the yardstick "rendering alone" that the null sink, which reads
 // every frame back, is measured against.
 PipelineResult RunFramePipeline(const PipelineParts& parts, uint64_t frameCount, double framesPerSecond,
-                                ProgressBar& progress, bool readBack = true);
+                                ProgressBar& progress, bool readBack = true, uint64_t firstFrame = 0);
 
 }  // namespace fxhost

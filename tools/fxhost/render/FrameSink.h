@@ -7,7 +7,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "tools/fxhost/base/Metadata.h"
 
 namespace fxhost {
 
@@ -25,14 +28,19 @@ class FrameSink {
 struct VideoSettings {
   double framesPerSecond = 60.0;
   std::string ffmpeg = "ffmpeg";  // program name or path
+  std::string codec;              // a name from VideoCodecs(); empty: the container's default
+  std::optional<int> quality;     // --crf; empty: the codec's default
 };
 
 // Checks what can be checked before anything is rendered: the folder can
-// take the files, ffmpeg is there for a video. Throws Error otherwise.
+// take the files; for a video, ffmpeg is there, the codec goes into the
+// container and ffmpeg has its encoder. Throws Error otherwise.
 void CheckOutputTarget(const OutputTarget& target, const VideoSettings& video);
 
-// The sink for an output target (checked as above). Throws Error.
+// The sink for an output target (a video's size is checked against its codec
+// here). The metadata goes into
+// every file written (PNGs add their frame's number and host time). Throws Error.
 std::unique_ptr<FrameSink> MakeFrameSink(const OutputTarget& target, uint32_t width, uint32_t height,
-                                         const VideoSettings& video);
+                                         const VideoSettings& video, const Metadata& metadata = {});
 
 }  // namespace fxhost

@@ -7,6 +7,7 @@
 #include "tools/fxhost/render/FramePool.h"
 #include "tools/fxhost/render/FrameSink.h"
 #include "tools/fxhost/render/OutputTarget.h"
+#include "tools/fxhost/render/RenderRecord.h"
 #include "tools/fxhost/base/PngFile.h"
 #include "tools/fxhost/base/System.h"
 #include "tools/fxhost/render/VideoSink.h"
@@ -30,18 +31,25 @@ class NullSink : public FrameSink {
 // One PNG: the last frame rendered (with --frames N, the state at frame N).
 class PictureSink : public FrameSink {
  public:
-  PictureSink(const std::string& filePath, uint32_t frameWidth, uint32_t frameHeight)
-      : path(filePath), width(frameWidth), height(frameHeight), pixels(static_cast<size_t>(frameWidth) * frameHeight * 4) {}
+  PictureSink(const std::string& filePath, uint32_t frameWidth, uint32_t frameHeight, const Metadata& render,
+              double rate)
+      : path(filePath),
+        width(frameWidth),
+        height(frameHeight),
+        pixels(static_cast<size_t>(frameWidth) * frameHeight * 4),
+        metadata(render),
+        framesPerSecond(rate) {}
 
-  void Consume(uint64_t, const uint8_t* rgba) override {
+  void Consume(uint64_t frameIndex, const uint8_t* rgba) override {
     std::memcpy(pixels.data(), rgba, pixels.size());
+    lastFrame = frameIndex;
     received = true;
   }
   void Finish() override {
     if (!received) throw Error("no frame was rendered for '" + path + "'");
     AtomicFile file(path);
     WritePng(file.TemporaryPath(), width, height, 4, 8, pixels.data(), static_cast<size_t>(width) * 4,
-             kStillCompression);
+             kStillCompression, FrameMetadata(metadata, lastFrame, framesPerSecond));
     file.Commit();
   }
 
@@ -50,18 +58,24 @@ class PictureSink : public FrameSink {
   uint32_t width;
   uint32_t height;
   std::vector<uint8_t> pixels;
+  Metadata metadata;
+  double framesPerSecond;
+  uint64_t lastFrame = 0;
   bool received = false;
 };
 
 // Numbered PNGs, encoded on worker threads; each file appears whole under its name.
 class SequenceSink : public FrameSink {
  public:
-  SequenceSink(const std::string& filePattern, uint32_t frameWidth, uint32_t frameHeight)
+  SequenceSink(const std::string& filePattern, uint32_t frameWidth, uint32_t frameHeight, const Metadata& render,
+               double rate)
       : pattern(filePattern),
         width(frameWidth),
         height(frameHeight),
         pool(static_cast<size_t>(frameWidth) * frameHeight * 4),
-        workers(EncoderThreadCount(), 2 * EncoderThreadCount()) {}
+        workers(EncoderThreadCount(), 2 * EncoderThreadCount()),
+        metadata(render),
+        framesPerSecond(rate) {}
 
   void Consume(uint64_t frameIndex, const uint8_t* rgba) override {
     FramePool::Buffer buffer = pool.Take();
@@ -69,10 +83,11 @@ class SequenceSink : public FrameSink {
     const std::string path = SequenceFramePath(pattern, frameIndex);
     const uint32_t frameWidth = width;
     const uint32_t frameHeight = height;
-    workers.Submit([buffer, path, frameWidth, frameHeight] {
+    Metadata frameMetadata = FrameMetadata(metadata, frameIndex, framesPerSecond);
+    workers.Submit([buffer, path, frameWidth, frameHeight, frameMetadata = std::move(frameMetadata)] {
       AtomicFile file(path);
       WritePng(file.TemporaryPath(), frameWidth, frameHeight, 4, 8, buffer->data(),
-               static_cast<size_t>(frameWidth) * 4, kFrameCompression);
+               static_cast<size_t>(frameWidth) * 4, kFrameCompression, frameMetadata);
       file.Commit();
     });
   }
@@ -84,6 +99,8 @@ class SequenceSink : public FrameSink {
   uint32_t height;
   FramePool pool;
   WorkerPool workers;
+  Metadata metadata;
+  double framesPerSecond;
 };
 
 }  // namespace
@@ -100,19 +117,21 @@ void CheckOutputTarget(const OutputTarget& target, const VideoSettings& video) {
       return;
     case OutputKind::Video:
       PrepareOutputFolder(target.path);
-      if (FindProgram(video.ffmpeg).empty()) throw Error(MissingFfmpegMessage(target, video));
+      CheckVideoEncoder(target, video);
       return;
   }
 }
 
 std::unique_ptr<FrameSink> MakeFrameSink(const OutputTarget& target, uint32_t width, uint32_t height,
-                                         const VideoSettings& video) {
-  CheckOutputTarget(target, video);
+                                         const VideoSettings& video, const Metadata& metadata) {
+  // A video's checks ran before the render; its sink checks the size itself.
+  if (target.kind != OutputKind::Video) CheckOutputTarget(target, video);
+  const double rate = video.framesPerSecond;
   switch (target.kind) {
     case OutputKind::Null: return std::make_unique<NullSink>();
-    case OutputKind::Picture: return std::make_unique<PictureSink>(target.path, width, height);
-    case OutputKind::Sequence: return std::make_unique<SequenceSink>(target.path, width, height);
-    case OutputKind::Video: return std::make_unique<VideoSink>(target, width, height, video);
+    case OutputKind::Picture: return std::make_unique<PictureSink>(target.path, width, height, metadata, rate);
+    case OutputKind::Sequence: return std::make_unique<SequenceSink>(target.path, width, height, metadata, rate);
+    case OutputKind::Video: return std::make_unique<VideoSink>(target, width, height, video, metadata);
   }
   throw Error("unknown output kind");
 }

@@ -43,6 +43,8 @@ class InputSource {
   const Image& Picture(uint64_t frameIndex);
   // "built-in scene 1280x720", "depth.png (16-bit grey, range 500 to 4000)", ...
   std::string Describe() const;
+  // How raw values become the depth the module sees.
+  const DepthMapping& Mapping() const { return mapping; }
 
  private:
   Image Load(uint32_t position) const;

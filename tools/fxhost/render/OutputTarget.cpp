@@ -34,13 +34,13 @@ OutputTarget ParseOutputTarget(const std::string& output) {
     return target;
   }
   if (pattern) throw Error("a numbered output must be a .png pattern like 'frames/f_%04d.png'");
-  if (extension == ".mp4" || extension == ".webm" || extension == ".mkv") {
+  if (extension == ".mp4" || extension == ".webm" || extension == ".mkv" || extension == ".mov") {
     target.kind = OutputKind::Video;
     target.container = extension.substr(1);
     return target;
   }
   throw Error("cannot tell what to write from '" + output +
-              "': use .png, a numbered .png pattern, .mp4, .webm or .mkv, or null");
+              "': use .png, a numbered .png pattern, .mp4, .webm, .mkv or .mov, or null");
 }
 
 std::string SequenceFramePath(const std::string& pattern, uint64_t frameIndex) {

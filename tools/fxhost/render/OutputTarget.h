@@ -1,5 +1,5 @@
 // What -o names: nothing ("null"), one PNG, a numbered PNG sequence
-// ("out/frame_%04d.png", numbered from 1), or a video file (.mp4, .webm, .mkv).
+// ("out/frame_%04d.png", numbered from 1), or a video file (.mp4, .webm, .mkv, .mov).
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,7 @@ enum class OutputKind { Null, Picture, Sequence, Video };
 struct OutputTarget {
   OutputKind kind = OutputKind::Null;
   std::string path;       // the file, or the sequence pattern
-  std::string container;  // videos: "mp4", "webm" or "mkv"
+  std::string container;  // videos: "mp4", "webm", "mkv" or "mov"
 };
 
 // Throws Error for an empty name, an unknown extension or a malformed pattern.

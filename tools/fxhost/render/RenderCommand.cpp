@@ -13,7 +13,11 @@
 #include "tools/fxhost/render/InputSource.h"
 #include "tools/fxhost/gl/InputTexture.h"
 #include "tools/fxhost/module/ModuleLocator.h"
+#include "tools/fxhost/render/Legend.h"
 #include "tools/fxhost/render/OutputTarget.h"
+#include "tools/fxhost/render/RenderRecord.h"
+#include "tools/fxhost/render/VideoCodecs.h"
+#include "tools/fxhost/render/VideoSink.h"
 #include "tools/fxhost/module/PluginInstance.h"
 #include "tools/fxhost/base/PngFile.h"
 #include "tools/fxhost/base/ProgressBar.h"
@@ -26,6 +30,32 @@ namespace {
 constexpr uint64_t kMostFrames = 1ull << 24;
 
 std::string SizeText(uint32_t width, uint32_t height) { return std::to_string(width) + "x" + std::to_string(height); }
+
+struct FrameSpan {
+  uint64_t first = 0;  // index of the first frame written
+  uint64_t end = 0;    // one past the last
+};
+
+// "FIRST:LAST", 1-based and inclusive like the numbers output files carry.
+FrameSpan ParseFrameRange(const std::string& text, uint64_t frameCount) {
+  if (text.empty()) return {0, frameCount};
+  const size_t colon = text.find(':');
+  unsigned long long first = 0;
+  unsigned long long last = 0;
+  char end = 0;
+  if (colon == std::string::npos || std::sscanf(text.c_str(), "%llu:%llu%c", &first, &last, &end) != 2 ||
+      text[0] == '-' || text[colon + 1] == '-') {
+    throw Error("--frame-range takes FIRST:LAST, two frame numbers counted from 1 (e.g. 1:100), not '" + text + "'");
+  }
+  if (first < 1 || last < first) {
+    throw Error("--frame-range " + text + " is empty or starts below 1: FIRST counts from 1 and LAST >= FIRST");
+  }
+  if (last > frameCount) {
+    throw Error("--frame-range " + text + " ends beyond the " + std::to_string(frameCount) + " frame" +
+                (frameCount == 1 ? "" : "s") + " this render has (set the whole run's length with --frames)");
+  }
+  return {first - 1, last};
+}
 
 void CheckSize(uint32_t width, uint32_t height, int maximumSide, const char* what) {
   if (width > static_cast<uint32_t>(maximumSide) || height > static_cast<uint32_t>(maximumSide)) {
@@ -54,10 +84,29 @@ void RegisterRenderOptions(CLI::App& command, RenderOptions& options) {
   command.add_flag("--pad", options.pad,
                    "Put the picture in a larger texture (next power of two on each side), as some hosts do; the "
                    "module then fills, and fxhost writes, the whole allocated size");
+  command.add_flag("--legend", options.legend,
+                   "Add a colour bar under the picture, labelled with the depth its colours stand for in the "
+                   "input's units (as --range mapped them, inverted with --invert); the module renders the bar in "
+                   "the same frame, so it shows cycling, sweep and pulse as they are");
   command.add_option("--fps", options.framesPerSecond,
                      "Frame rate of a video and of the host time (default 60); the effect's own animation advances "
                      "per frame, so a video at a higher rate plays it faster");
   command.add_option("--ffmpeg", options.ffmpeg, "The ffmpeg program used for video output (default: ffmpeg on PATH)");
+  std::string codecs;
+  for (const VideoCodec& codec : VideoCodecs()) {
+    codecs += std::string(codecs.empty() ? "" : "; ") + codec.name + " (" + codec.title + ": ." +
+              std::string(codec.containers).substr(0, std::string(codec.containers).find(' ')) + ")";
+  }
+  command.add_option("--codec", options.codec,
+                     "Video codec: " + codecs + ". Default: h264 for .mp4, .mkv and .mov, vp9 for .webm. HAP plays "
+                     "at full frame rate in VJ hosts; ProRes and FFV1 suit editors and archives");
+  command.add_option("--crf", options.crf,
+                     "Quality of h264 (default 18), h265 (22) and vp9 (30): lower is better and larger, 0 is "
+                     "lossless for h264/h265");
+  command.add_option("--frame-range", options.frameRange,
+                     "Write only frames FIRST to LAST (counted from 1, inclusive) of the whole run, with the same "
+                     "pixels, names, range and clock as the whole run writes them: split a long render across "
+                     "machines (the frames before FIRST are rendered at 1x1 to advance the clock)");
   command.add_option("--save-input", options.saveInput,
                      "Also write the first input picture exactly as the module receives it (after range mapping "
                      "and scaling) to this PNG");
@@ -72,6 +121,9 @@ void RunRender(const RenderOptions& options) {
                 " contradict each other");
   }
   const OutputTarget target = ParseOutputTarget(nothingWritten ? "null" : options.output);
+  if (options.legend && options.pad) {
+    throw Error("--legend and --pad cannot go together: the legend's bar would fall into the padding");
+  }
   if (!(options.framesPerSecond > 0.0 && options.framesPerSecond <= 1000.0)) {
     throw Error("--fps must lie above 0 and at most 1000");
   }
@@ -82,9 +134,16 @@ void RunRender(const RenderOptions& options) {
   VideoSettings video;
   video.framesPerSecond = options.framesPerSecond;
   video.ffmpeg = options.ffmpeg;
+  video.codec = options.codec;
+  if (options.crf >= 0) video.quality = options.crf;
+  if (target.kind != OutputKind::Video && (!options.codec.empty() || options.crf >= 0)) {
+    throw Error(std::string(options.codec.empty() ? "--crf" : "--codec") + " sets how video is encoded, and -o " +
+                (options.output.empty() ? "null" : options.output) + " is no video file");
+  }
   CheckOutputTarget(target, video);
   InputSource input(MakeInputOptions(options.shared, width, height));
   const uint64_t frameCount = options.frames != 0 ? options.frames : input.PictureCount();
+  const FrameSpan span = ParseFrameRange(options.frameRange, frameCount);
 
   HostLog::SetEcho(!options.shared.quiet);
   HostSession session(ResolveModulePath(options.shared.module), ContextKind(options.shared));
@@ -102,9 +161,15 @@ void RunRender(const RenderOptions& options) {
     CheckSize(InputTexture::NextPowerOfTwo(first.width), InputTexture::NextPowerOfTwo(first.height),
               session.MaximumSide(), "the padded texture");
   }
-  InputTexture texture(first, options.pad, options.shared.nearest);
+  std::unique_ptr<Legend> legend;
+  if (options.legend) {
+    legend = std::make_unique<Legend>(first.width, first.height, input.Mapping());
+    CheckSize(legend->OutputWidth(), legend->TextureHeight(), session.MaximumSide(), "the picture with its legend");
+  }
+  InputTexture texture(legend ? legend->ComposeInput(first) : first, options.pad, options.shared.nearest);
   RenderTarget renderTarget(texture.HardwareWidth(), texture.HardwareHeight());
-  std::unique_ptr<FrameSink> sink = MakeFrameSink(target, renderTarget.Width(), renderTarget.Height(), video);
+  const uint32_t outputWidth = legend ? legend->OutputWidth() : renderTarget.Width();
+  const uint32_t outputHeight = legend ? legend->OutputHeight() : renderTarget.Height();
 
   const ModuleDescription& description = session.Description();
   Inform(options.shared, "module: " + description.name + " " + std::to_string(description.pluginMajorVersion) + "." +
@@ -119,15 +184,32 @@ void RunRender(const RenderOptions& options) {
   instance.SetHostInfo("fxhost", QVX_VERSION);
   for (const ParameterSetting& setting : settings) instance.SetParameter(setting);
 
-  ProgressBar progress(frameCount, !options.noProgress && !options.shared.quiet);
-  const PipelineResult result = RunFramePipeline({instance, input, texture, renderTarget, *sink}, frameCount,
-                                                 options.framesPerSecond, progress, !options.renderOnly);
+  if (target.kind == OutputKind::Video) {
+    const VideoCodec& codec = ChosenVideoCodec(target, video);
+    const VideoEncoding encoding =
+        ChooseVideoEncoding(codec, target.container, outputWidth, outputHeight, video.quality);
+    Inform(options.shared, std::string("video: ") + codec.title + " (" + encoding.pixelFormat + ") in ." +
+                               target.container + " at " + std::to_string(options.framesPerSecond) + " frames/s");
+    if (!encoding.note.empty()) Inform(options.shared, "note: " + encoding.note);
+  }
+  std::unique_ptr<FrameSink> sink =
+      MakeFrameSink(target, outputWidth, outputHeight, video, DescribeRender(description, instance, input));
+  if (legend) sink = std::make_unique<LegendSink>(*legend, std::move(sink));
+  if (!options.frameRange.empty()) {
+    Inform(options.shared, "frames " + std::to_string(span.first + 1) + " to " + std::to_string(span.end) + " of " +
+                               std::to_string(frameCount) + " (the " + std::to_string(span.first) +
+                               " before them rendered at 1x1 for the clock)");
+  }
+
+  ProgressBar progress(span.end - span.first, !options.noProgress && !options.shared.quiet);
+  const PipelineResult result = RunFramePipeline({instance, input, texture, renderTarget, *sink, legend.get()}, span.end,
+                                                 options.framesPerSecond, progress, !options.renderOnly, span.first);
 
   const std::string done = target.kind == OutputKind::Null ? "rendered" : "wrote " + target.path + ":";
   char summary[512];
   std::snprintf(summary, sizeof summary, "%s %llu frame%s of %s in %.2f s (%.1f frames/s)", done.c_str(),
                 static_cast<unsigned long long>(result.frames), result.frames == 1 ? "" : "s",
-                SizeText(renderTarget.Width(), renderTarget.Height()).c_str(), result.seconds,
+                SizeText(outputWidth, outputHeight).c_str(), result.seconds,
                 result.seconds > 0.0 ? static_cast<double>(result.frames) / result.seconds : 0.0);
   Inform(options.shared, summary);
 }

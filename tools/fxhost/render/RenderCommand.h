@@ -21,8 +21,12 @@ struct RenderOptions {
   uint64_t frames = 0;  // 0: one for a still input, the sequence's length otherwise
   std::string size;     // empty: the input's own size (the built-in scene: 1280x720)
   bool pad = false;
+  bool legend = false;
   double framesPerSecond = 60.0;
   std::string ffmpeg = "ffmpeg";
+  std::string codec;       // empty: the container's default
+  int crf = -1;            // -1: the codec's default quality
+  std::string frameRange;  // "FIRST:LAST", 1-based and inclusive; empty: every frame
   std::string saveInput;
   bool noProgress = false;
 };

@@ -18,34 +18,67 @@ std::string MissingFfmpegMessage(const OutputTarget& target, const VideoSettings
          "' is not installed or not on PATH (install it, e.g. apt-get install ffmpeg, or write PNGs)";
 }
 
-std::vector<std::string> VideoSink::EncoderArguments(const std::string& container, uint32_t width, uint32_t height,
-                                                     double framesPerSecond, const std::string& outputPath) {
+const VideoCodec& ChosenVideoCodec(const OutputTarget& target, const VideoSettings& settings) {
+  return settings.codec.empty() ? DefaultVideoCodec(target.container) : FindVideoCodec(settings.codec);
+}
+
+void CheckVideoEncoder(const OutputTarget& target, const VideoSettings& settings) {
+  const std::string program = FindProgram(settings.ffmpeg);
+  if (program.empty()) throw Error(MissingFfmpegMessage(target, settings));
+  const VideoCodec& codec = ChosenVideoCodec(target, settings);
+  const VideoEncoding encoding = ChooseVideoEncoding(codec, target.container, 16, 16, settings.quality);
+  // One black 16x16 frame through the same encoder options, thrown away: an
+  // ffmpeg built without the encoder (or its pixel format) says so here, not
+  // after the whole render.
+  std::vector<std::string> arguments = {"-hide_banner", "-loglevel", "error", "-nostdin", "-f", "lavfi",
+                                        "-i", "color=c=black:s=16x16:r=1", "-frames:v", "1", "-an"};
+  arguments.insert(arguments.end(), encoding.arguments.begin(), encoding.arguments.end());
+  arguments.insert(arguments.end(), {"-f", "null", "-"});
+  ChildProcess probe(program, arguments);
+  if (!probe.Finish()) {
+    const std::string said = probe.LastOutputLine();
+    throw Error("the installed ffmpeg ('" + program + "') cannot encode " + codec.title + " (its encoder " +
+                codec.encoder + ")" + (said.empty() ? std::string() : ": " + said) +
+                "; choose another --codec, or install an ffmpeg built with " + codec.encoder);
+  }
+}
+
+std::vector<std::string> VideoSink::EncoderArguments(const VideoEncoding& encoding, const std::string& container,
+                                                     uint32_t width, uint32_t height, double framesPerSecond,
+                                                     const Metadata& metadata, const std::string& outputPath) {
   std::vector<std::string> arguments = {
       "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
       "-f", "rawvideo", "-pix_fmt", "rgba",
       "-video_size", std::to_string(width) + "x" + std::to_string(height),
       "-framerate", std::to_string(framesPerSecond),
-      "-i", "pipe:0", "-an",
-      // 4:2:0 video needs even sides.
-      "-vf", "pad=ceil(iw/2)*2:ceil(ih/2)*2", "-pix_fmt", "yuv420p"};
-  if (container == "webm") {
-    arguments.insert(arguments.end(), {"-c:v", "libvpx-vp9", "-crf", "30", "-b:v", "0", "-deadline", "good",
-                                       "-cpu-used", "4", "-row-mt", "1", "-f", "webm"});
+      "-i", "pipe:0", "-an"};
+  arguments.insert(arguments.end(), encoding.arguments.begin(), encoding.arguments.end());
+  for (const MetadataEntry& entry : metadata) {
+    arguments.push_back("-metadata");
+    arguments.push_back(entry.key + "=" + entry.value);
+  }
+  if (container == "mp4" || container == "mov") {
+    // use_metadata_tags keeps keys of fxhost's own, which the plain atoms cannot hold.
+    arguments.insert(arguments.end(), {"-movflags", "+faststart+use_metadata_tags", "-f", container});
   } else {
-    arguments.insert(arguments.end(), {"-c:v", "libx264", "-preset", "fast", "-crf", "18"});
-    if (container == "mp4") arguments.insert(arguments.end(), {"-movflags", "+faststart", "-f", "mp4"});
-    else arguments.insert(arguments.end(), {"-f", "matroska"});
+    arguments.insert(arguments.end(), {"-f", container == "mkv" ? "matroska" : container});
   }
   arguments.push_back(outputPath);
   return arguments;
 }
 
-VideoSink::VideoSink(const OutputTarget& target, uint32_t width, uint32_t height, const VideoSettings& settings)
-    : frameBytes(static_cast<size_t>(width) * height * 4), file(target.path), pool(frameBytes) {
+VideoSink::VideoSink(const OutputTarget& target, uint32_t width, uint32_t height, const VideoSettings& settings,
+                     const Metadata& metadata)
+    : frameBytes(static_cast<size_t>(width) * height * 4),
+      encoding(ChooseVideoEncoding(ChosenVideoCodec(target, settings), target.container, width, height,
+                                   settings.quality)),
+      file(target.path),
+      pool(frameBytes) {
   const std::string program = FindProgram(settings.ffmpeg);
   if (program.empty()) throw Error(MissingFfmpegMessage(target, settings));
-  encoder = std::make_unique<ChildProcess>(
-      program, EncoderArguments(target.container, width, height, settings.framesPerSecond, file.TemporaryPath()));
+  encoder = std::make_unique<ChildProcess>(program, EncoderArguments(encoding, target.container, width, height,
+                                                                     settings.framesPerSecond, metadata,
+                                                                     file.TemporaryPath()));
   writer = std::thread([this] { WriteFrames(); });
 }
 

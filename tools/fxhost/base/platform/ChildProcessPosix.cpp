@@ -102,17 +102,15 @@ void ChildProcess::Kill() {
   impl->reaped = true;
 }
 
-std::string ChildProcess::LastOutputLine() const {
+std::string ChildProcess::OutputTail(size_t most) const {
   if (impl->output < 0) return {};
   const off_t size = lseek(impl->output, 0, SEEK_END);
   if (size <= 0) return {};
-  const off_t start = size > 4096 ? size - 4096 : 0;
+  const off_t start = static_cast<size_t>(size) > most ? size - static_cast<off_t>(most) : 0;
   std::string text(static_cast<size_t>(size - start), '\0');
   const ssize_t got = pread(impl->output, text.data(), text.size(), start);
   text.resize(got > 0 ? static_cast<size_t>(got) : 0);
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
-  const size_t lineStart = text.find_last_of('\n');
-  return lineStart == std::string::npos ? text : text.substr(lineStart + 1);
+  return text;
 }
 
 }  // namespace fxhost

@@ -125,11 +125,11 @@ void ChildProcess::Kill() {
   impl->reaped = true;
 }
 
-std::string ChildProcess::LastOutputLine() const {
+std::string ChildProcess::OutputTail(size_t most) const {
   if (impl->output == nullptr) return {};
   LARGE_INTEGER size{};
   if (!GetFileSizeEx(impl->output, &size) || size.QuadPart <= 0) return {};
-  const LONGLONG start = size.QuadPart > 4096 ? size.QuadPart - 4096 : 0;
+  const LONGLONG start = size.QuadPart > static_cast<LONGLONG>(most) ? size.QuadPart - static_cast<LONGLONG>(most) : 0;
   std::string text(static_cast<size_t>(size.QuadPart - start), '\0');
   LARGE_INTEGER position{};
   position.QuadPart = start;
@@ -140,9 +140,7 @@ std::string ChildProcess::LastOutputLine() const {
     return {};
   }
   text.resize(got);
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
-  const size_t lineStart = text.find_last_of('\n');
-  return lineStart == std::string::npos ? text : text.substr(lineStart + 1);
+  return text;
 }
 
 }  // namespace fxhost

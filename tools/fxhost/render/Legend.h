@@ -1,0 +1,77 @@
+// --legend: a colour bar under the picture, with the depth its colours stand
+// for written below it in the input's own units (what --range mapped,
+// inverted with --invert; 0..1 when nothing was mapped).
+//
+// The bar is not drawn by fxhost: a depth ramp from 0 (left) to 1 (right) is
+// put into the module's input texture below the picture, so the module
+// renders it in the same frame, with the same settings and clock (cycling,
+// sweep, pulse and edges included). Between the picture and the ramp sits
+// one copy of the picture's last row, so the picture's own pixels (its edge
+// step reads one row further) come out exactly as without the legend; the
+// ramp's first row, next to that copy, is rendered but not shown.
+//
+// Texture (rows top first):  picture | copy of its last row | guard row | bar rows
+// Output:                    picture | bar rows | label strip (drawn by fxhost)
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "tools/fxhost/base/Image.h"
+#include "tools/fxhost/render/FrameSink.h"
+
+namespace fxhost {
+
+struct DepthMapping;
+
+class Legend {
+ public:
+  Legend(uint32_t pictureWidth, uint32_t pictureHeight, const DepthMapping& mapping);
+
+  // The texture the module renders: the picture (of the size given above),
+  // then the ramp. Valid until the next call.
+  const Image& ComposeInput(const Image& picture);
+
+  uint32_t TextureHeight() const { return pictureHeight + 2 + barHeight; }
+  uint32_t OutputWidth() const { return width; }
+  uint32_t OutputHeight() const { return pictureHeight + barHeight + labelHeight; }
+  // Where the bar starts in the output, and its height.
+  uint32_t BarTop() const { return pictureHeight; }
+  uint32_t BarHeight() const { return barHeight; }
+
+  // The output frame from the module's rendering of a composed texture
+  // (TextureHeight rows): picture and bar rows copied, labels added.
+  void ComposeOutput(const uint8_t* rendered, uint8_t* output) const;
+
+  // The depth, in the input's units, that a position along the bar stands
+  // for (0 its left end, 1 its right end).
+  double DepthAt(double position) const;
+
+ private:
+  void DrawLabels();
+  void FillRamp();
+
+  uint32_t width;
+  uint32_t pictureHeight;
+  uint32_t barHeight;
+  uint32_t labelHeight;
+  double low = 0.0;   // depth at the bar's left end
+  double high = 1.0;  // and at its right end
+  Image texture;
+  std::vector<uint8_t> labels;  // the label strip, RGBA
+};
+
+// Hands the sink the composed output frames.
+class LegendSink : public FrameSink {
+ public:
+  LegendSink(const Legend& legend, std::unique_ptr<FrameSink> output);
+  void Consume(uint64_t frameIndex, const uint8_t* rgba) override;
+  void Finish() override { output->Finish(); }
+
+ private:
+  const Legend& legend;
+  std::unique_ptr<FrameSink> output;
+  std::vector<uint8_t> frame;
+};
+
+}  // namespace fxhost
