@@ -63,8 +63,10 @@ double RenderAlone() {
 
 // The whole pipeline into the sink; the seconds it took and the frames delivered.
 double ThroughPipeline(const fxhost::OutputTarget& target, uint64_t* frames) {
-  std::unique_ptr<fxhost::FrameSink> sink = fxhost::MakeFrameSink(
-      target, fixture->target.Width(), fixture->target.Height(), fxhost::VideoSettings{kFramesPerSecond, "ffmpeg"});
+  fxhost::VideoSettings video;
+  video.framesPerSecond = kFramesPerSecond;
+  std::unique_ptr<fxhost::FrameSink> sink =
+      fxhost::MakeFrameSink(target, fixture->target.Width(), fixture->target.Height(), video);
   fxhost::ProgressBar progress(kFrames, false);
   const fxhost::PipelineResult result = fxhost::RunFramePipeline(
       {fixture->instance, fixture->input, fixture->texture, fixture->target, *sink}, kFrames, kFramesPerSecond,
