@@ -6,6 +6,7 @@
 #include <new>
 
 #include "tools/fxhost/base/Error.h"
+#include "tools/fxhost/base/Interrupt.h"
 #include "tools/fxhost/info/InfoCommand.h"
 #include "tools/fxhost/render/RenderCommand.h"
 #include "tools/fxhost/sheet/SheetCommand.h"
@@ -14,8 +15,16 @@
 
 namespace {
 
+// Every failure: one line, and exit status 1; a run the user interrupted
+// exits with 128 + the signal's number (130 for Ctrl-C, 143 for SIGTERM),
+// whatever error the interruption caused on its way out.
 int Fail(const std::string& message) {
   std::fflush(stdout);
+  const int signal = fxhost::InterruptSignal();
+  if (signal != 0) {
+    std::fprintf(stderr, "fxhost: error: %s\n", fxhost::Interrupted(signal).what());
+    return 128 + signal;
+  }
   std::fprintf(stderr, "fxhost: error: %s\n", fxhost::Error::OneLine(message).c_str());
   return 1;
 }
@@ -33,7 +42,10 @@ int main(int argc, char** argv) {
       "  fxhost render -o out.png --param Colormap=Turbo --param \"Show Edges=1\"\n"
       "  fxhost render -i depth16.png --range auto --invert -o out.png\n"
       "  fxhost render --frames 180 --param \"Depth Sweep=1\" -o sweep.mp4\n"
-      "  fxhost sheet -o sheet.png\n",
+      "  fxhost render --frames 60 -o - | ffmpeg -i - clip.mov\n"
+      "  fxhost sheet -o sheet.png\n\n"
+      "Exit status: 0 done, 1 failed (one line 'fxhost: error: ...' on standard error), 130 interrupted by "
+      "Ctrl-C, 143 by SIGTERM (unfinished files are removed). Existing outputs are replaced only with -y.\n",
       "fxhost"};
   app.require_subcommand(1);
   app.set_version_flag("--version", "fxhost " QVX_VERSION);
@@ -68,9 +80,9 @@ int main(int argc, char** argv) {
   } catch (const CLI::CallForVersion& request) {
     return app.exit(request);
   } catch (const CLI::ParseError& error) {
-    // CLI11's own report takes two lines; ours is one, like every other error.
-    Fail(std::string(error.what()) + " (see fxhost --help)");
-    return error.get_exit_code() != 0 ? error.get_exit_code() : 2;
+    // CLI11's own report takes two lines and its own exit codes; ours is
+    // one line and status 1, like every other error.
+    return Fail(std::string(error.what()) + " (see fxhost --help)");
   }
 
   try {

@@ -5,6 +5,7 @@
 #include "tools/fxhost/render/FrameSink.h"
 #include "tools/fxhost/gl/GLFunctions.h"
 #include "tools/fxhost/render/InputSource.h"
+#include "tools/fxhost/base/Interrupt.h"
 #include "tools/fxhost/gl/InputTexture.h"
 #include "tools/fxhost/module/PluginInstance.h"
 #include "tools/fxhost/base/ProgressBar.h"
@@ -24,6 +25,7 @@ PipelineResult RunFramePipeline(const PipelineParts& parts, uint64_t frameCount,
   };
 
   for (uint64_t frame = 0; frame < frameCount; ++frame) {
+    ThrowIfInterrupted();
     if (frame == 0 || !parts.input.IsStill()) parts.texture.Upload(parts.input.Picture(frame));
     parts.instance.SetHostTime(static_cast<double>(frame) / framesPerSecond);
     parts.instance.Render(parts.texture.Descriptor(), parts.target.Framebuffer());

@@ -6,6 +6,9 @@
 
 #include "tools/fxhost/base/AtomicFile.h"
 #include "tools/fxhost/base/Error.h"
+#include "tools/fxhost/base/Interrupt.h"
+#include "tools/fxhost/base/OutputGuard.h"
+#include "tools/fxhost/base/System.h"
 #include "tools/fxhost/render/FramePipeline.h"
 #include "tools/fxhost/render/FrameSink.h"
 #include "tools/fxhost/module/HostLog.h"
@@ -18,6 +21,7 @@
 #include "tools/fxhost/base/PngFile.h"
 #include "tools/fxhost/base/ProgressBar.h"
 #include "tools/fxhost/gl/RenderTarget.h"
+#include "tools/fxhost/render/SequenceOutput.h"
 
 namespace fxhost {
 namespace {
@@ -41,7 +45,9 @@ void RegisterRenderOptions(CLI::App& command, RenderOptions& options) {
   command.add_option("-o,--output", options.output,
                      "Where frames go: FILE.png (with several frames, the last), a numbered sequence like "
                      "'out/frame_%04d.png' (numbered from 1), a video FILE.mp4, FILE.webm or FILE.mkv (through "
-                     "ffmpeg), or 'null'");
+                     "ffmpeg), '-' for standard output (a NUT stream of the raw RGBA frames, through ffmpeg: "
+                     "fxhost render ... -o - | ffmpeg -i - out.mov), or 'null'. An existing output needs -y; "
+                     "with -y, frames of an earlier sequence beyond this render's are removed");
   command.add_flag("--null", options.null, "Render and read back, but write nothing (same as -o null)");
   command.add_flag("--render-only", options.renderOnly,
                    "Render without reading anything back and write nothing: the yardstick for --null's speed");
@@ -65,6 +71,8 @@ void RegisterRenderOptions(CLI::App& command, RenderOptions& options) {
 }
 
 void RunRender(const RenderOptions& options) {
+  // Ctrl-C and SIGTERM from here on unwind: unfinished files go, ffmpeg ends.
+  InterruptWatch interrupts;
   // Everything that needs neither module nor GL is checked first.
   const bool nothingWritten = options.null || options.renderOnly;
   if (nothingWritten && !options.output.empty() && options.output != "null") {
@@ -72,6 +80,14 @@ void RunRender(const RenderOptions& options) {
                 " contradict each other");
   }
   const OutputTarget target = ParseOutputTarget(nothingWritten ? "null" : options.output);
+  if (target.kind == OutputKind::Stdout) {
+    if (StandardOutputIsTerminal()) {
+      throw Error("-o - writes binary frames (a NUT stream) to standard output, and that is a terminal here; "
+                  "pipe it into a program, e.g. fxhost render ... -o - | ffplay -");
+    }
+    // Only the frames go there; fxhost's own lines go to standard error.
+    ReserveStandardOutput();
+  }
   if (!(options.framesPerSecond > 0.0 && options.framesPerSecond <= 1000.0)) {
     throw Error("--fps must lie above 0 and at most 1000");
   }
@@ -83,11 +99,29 @@ void RunRender(const RenderOptions& options) {
   video.framesPerSecond = options.framesPerSecond;
   video.ffmpeg = options.ffmpeg;
   CheckOutputTarget(target, video);
+  const std::string modulePath = ModulePath(options.shared, "render");
   InputSource input(MakeInputOptions(options.shared, width, height));
   const uint64_t frameCount = options.frames != 0 ? options.frames : input.PictureCount();
 
+  // No output may be an input, and none is replaced without -y.
+  InputFiles inputs;
+  inputs.Add(input.Files());
+  inputs.Add(modulePath);
+  std::vector<std::string> staleFrames;
+  if (target.kind == OutputKind::Picture || target.kind == OutputKind::Video) {
+    CheckOutputFile(target.path, inputs, options.shared.overwrite, "-o");
+  } else if (target.kind == OutputKind::Sequence) {
+    staleFrames = CheckSequenceOutput(target.path, frameCount, inputs, options.shared.overwrite);
+  }
+  if (!options.saveInput.empty()) {
+    CheckOutputFile(options.saveInput, inputs, options.shared.overwrite, "--save-input");
+    if (target.kind == OutputKind::Picture || target.kind == OutputKind::Video) {
+      CheckDistinctOutputs(target.path, options.saveInput);
+    }
+  }
+
   HostLog::SetEcho(!options.shared.quiet);
-  HostSession session(ResolveModulePath(options.shared.module), ContextKind(options.shared));
+  HostSession session(modulePath, ContextKind(options.shared));
   const std::vector<ParameterSetting> settings = ParseParameterSettings(options.shared, session.Description());
   if (!options.saveInput.empty()) {
     PrepareOutputFolder(options.saveInput);
@@ -123,6 +157,8 @@ void RunRender(const RenderOptions& options) {
   const PipelineResult result = RunFramePipeline({instance, input, texture, renderTarget, *sink}, frameCount,
                                                  options.framesPerSecond, progress, !options.renderOnly);
 
+  const std::string staleReport = RemoveStaleFrames(staleFrames, frameCount);
+
   const std::string done = target.kind == OutputKind::Null ? "rendered" : "wrote " + target.path + ":";
   char summary[512];
   std::snprintf(summary, sizeof summary, "%s %llu frame%s of %s in %.2f s (%.1f frames/s)", done.c_str(),
@@ -130,6 +166,7 @@ void RunRender(const RenderOptions& options) {
                 SizeText(renderTarget.Width(), renderTarget.Height()).c_str(), result.seconds,
                 result.seconds > 0.0 ? static_cast<double>(result.frames) / result.seconds : 0.0);
   Inform(options.shared, summary);
+  if (!staleReport.empty()) Inform(options.shared, staleReport);
 }
 
 }  // namespace fxhost

@@ -1,20 +1,25 @@
 #include "tools/fxhost/render/VideoSink.h"
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 
 #include "tools/fxhost/base/Error.h"
+#include "tools/fxhost/base/Interrupt.h"
 #include "tools/fxhost/base/System.h"
 
 namespace fxhost {
 namespace {
 
 constexpr size_t kQueuedFrames = 4;
+// How often a wait for ffmpeg looks whether the user asked fxhost to stop.
+constexpr std::chrono::milliseconds kInterruptPoll{50};
 
 }  // namespace
 
 std::string MissingFfmpegMessage(const OutputTarget& target, const VideoSettings& settings) {
-  return "writing " + target.container + " video needs ffmpeg, and '" + settings.ffmpeg +
+  const std::string what = target.kind == OutputKind::Stdout ? "frames to standard output" : target.container + " video";
+  return "writing " + what + " needs ffmpeg, and '" + settings.ffmpeg +
          "' is not installed or not on PATH (install it, e.g. apt-get install ffmpeg, or write PNGs)";
 }
 
@@ -25,9 +30,16 @@ std::vector<std::string> VideoSink::EncoderArguments(const std::string& containe
       "-f", "rawvideo", "-pix_fmt", "rgba",
       "-video_size", std::to_string(width) + "x" + std::to_string(height),
       "-framerate", std::to_string(framesPerSecond),
-      "-i", "pipe:0", "-an",
+      "-i", "pipe:0", "-an"};
+  if (container == "nut") {
+    // The frames as rendered, bit for bit: raw RGBA in a container that
+    // carries the size, the pixel format and the frame rate.
+    arguments.insert(arguments.end(), {"-c:v", "rawvideo", "-f", "nut", "pipe:1"});
+    return arguments;
+  }
+  arguments.insert(arguments.end(), {
       // 4:2:0 video needs even sides.
-      "-vf", "pad=ceil(iw/2)*2:ceil(ih/2)*2", "-pix_fmt", "yuv420p"};
+      "-vf", "pad=ceil(iw/2)*2:ceil(ih/2)*2", "-pix_fmt", "yuv420p"});
   if (container == "webm") {
     arguments.insert(arguments.end(), {"-c:v", "libvpx-vp9", "-crf", "30", "-b:v", "0", "-deadline", "good",
                                        "-cpu-used", "4", "-row-mt", "1", "-f", "webm"});
@@ -41,11 +53,16 @@ std::vector<std::string> VideoSink::EncoderArguments(const std::string& containe
 }
 
 VideoSink::VideoSink(const OutputTarget& target, uint32_t width, uint32_t height, const VideoSettings& settings)
-    : frameBytes(static_cast<size_t>(width) * height * 4), file(target.path), pool(frameBytes) {
+    : frameBytes(static_cast<size_t>(width) * height * 4), name(target.path), pool(frameBytes) {
   const std::string program = FindProgram(settings.ffmpeg);
   if (program.empty()) throw Error(MissingFfmpegMessage(target, settings));
+  const bool toStandardOutput = target.kind == OutputKind::Stdout;
+  if (!toStandardOutput) file = std::make_unique<AtomicFile>(target.path);
   encoder = std::make_unique<ChildProcess>(
-      program, EncoderArguments(target.container, width, height, settings.framesPerSecond, file.TemporaryPath()));
+      program,
+      EncoderArguments(target.container, width, height, settings.framesPerSecond,
+                       file ? file->TemporaryPath() : std::string()),
+      toStandardOutput);
   writer = std::thread([this] { WriteFrames(); });
 }
 
@@ -60,7 +77,12 @@ void VideoSink::Consume(uint64_t, const uint8_t* rgba) {
   FramePool::Buffer buffer = pool.Take();
   std::memcpy(buffer->data(), rgba, frameBytes);
   std::unique_lock<std::mutex> lock(mutex);
-  changed.wait(lock, [this] { return queue.size() < kQueuedFrames || writeFailed; });
+  while (!changed.wait_for(lock, kInterruptPoll, [this] { return queue.size() < kQueuedFrames || writeFailed; })) {
+    if (InterruptSignal() != 0) {
+      lock.unlock();
+      ThrowIfInterrupted();  // the destructor ends ffmpeg and removes its file
+    }
+  }
   if (writeFailed) {
     lock.unlock();
     StopWriter();
@@ -76,15 +98,18 @@ void VideoSink::Finish() {
   StopWriter();
   const bool fed = !writeFailed;
   const bool encoded = encoder->Finish();
+  ThrowIfInterrupted();
   if (!fed || !encoded) {
     const std::string said = encoder->LastOutputLine();
-    throw Error("ffmpeg failed to encode '" + file.FinalPath() + "'" + (said.empty() ? std::string() : ": " + said));
+    const std::string what = file ? "'" + name + "'" : name;
+    throw Error("ffmpeg failed to write " + what + (said.empty() ? std::string() : ": " + said));
   }
+  if (!file) return;
   std::error_code error;
-  if (std::filesystem::file_size(file.TemporaryPath(), error) == 0 || error) {
-    throw Error("ffmpeg wrote nothing for '" + file.FinalPath() + "'");
+  if (std::filesystem::file_size(file->TemporaryPath(), error) == 0 || error) {
+    throw Error("ffmpeg wrote nothing for '" + name + "'");
   }
-  file.Commit();
+  file->Commit();
 }
 
 void VideoSink::WriteFrames() {

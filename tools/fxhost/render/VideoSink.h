@@ -1,7 +1,8 @@
 // Video output: raw RGBA frames piped into ffmpeg, which encodes them (H.264
 // in .mp4 and .mkv, VP9 in .webm) into a temporary file that is renamed into
-// place once ffmpeg has finished without error. A writer thread feeds the
-// pipe, so encoding overlaps rendering.
+// place once ffmpeg has finished without error; or, for standard output,
+// wraps them unchanged in a NUT stream written there. A writer thread feeds
+// the pipe, so encoding overlaps rendering.
 #pragma once
 
 #include <condition_variable>
@@ -30,7 +31,8 @@ class VideoSink : public FrameSink {
   void Consume(uint64_t frameIndex, const uint8_t* rgba) override;
   void Finish() override;
 
-  // ffmpeg's arguments for a container ("mp4", "webm", "mkv").
+  // ffmpeg's arguments for a container ("mp4", "webm", "mkv"; "nut" writes
+  // raw RGBA to its standard output and ignores outputPath).
   static std::vector<std::string> EncoderArguments(const std::string& container, uint32_t width, uint32_t height,
                                                    double framesPerSecond, const std::string& outputPath);
 
@@ -39,7 +41,8 @@ class VideoSink : public FrameSink {
   void StopWriter();
 
   size_t frameBytes;
-  AtomicFile file;
+  std::string name;                   // for messages: the file, or "standard output"
+  std::unique_ptr<AtomicFile> file;  // none for standard output
   std::unique_ptr<ChildProcess> encoder;
   FramePool pool;
   std::mutex mutex;
