@@ -71,6 +71,12 @@ int main(int argc, char** argv) {
                   "state, each group in a child process; exit status 1 on any failed check");
   fxhost::RegisterValidateOptions(*validate, validateOptions);
 
+  // CLI11 would take an unknown command for a stray argument and only miss a command.
+  const std::string command = argc > 1 ? argv[1] : "";
+  if (!command.empty() && command[0] != '-' && command != "info" && command != "render" && command != "sheet" &&
+      command != "validate") {
+    return Fail("unknown command '" + command + "': use info, render, sheet or validate (see fxhost --help)");
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& request) {
