@@ -18,6 +18,12 @@ namespace {
 // Every failure: one line, and exit status 1; a run the user interrupted
 // exits with 128 + the signal's number (130 for Ctrl-C, 143 for SIGTERM),
 // whatever error the interruption caused on its way out.
+constexpr const char* kExitStatusHelp =
+    "Outputs: an existing output is replaced only with -y (--overwrite); an output that is one of the inputs "
+    "(by any path, links included) is always refused; files appear whole or not at all.\n"
+    "Exit status: 0 done; 1 failed (one line 'fxhost: error: ...' on standard error); 130 interrupted by Ctrl-C "
+    "(SIGINT), 143 by SIGTERM, 129 by SIGHUP (unfinished files are removed).";
+
 int Fail(const std::string& message) {
   std::fflush(stdout);
   const int signal = fxhost::InterruptSignal();
@@ -43,11 +49,10 @@ int main(int argc, char** argv) {
       "  fxhost render -i depth16.png --range auto --invert -o out.png\n"
       "  fxhost render --frames 180 --param \"Depth Sweep=1\" -o sweep.mp4\n"
       "  fxhost render --frames 60 -o - | ffmpeg -i - clip.mov\n"
-      "  fxhost sheet -o sheet.png\n\n"
-      "Exit status: 0 done, 1 failed (one line 'fxhost: error: ...' on standard error), 130 interrupted by "
-      "Ctrl-C, 143 by SIGTERM (unfinished files are removed). Existing outputs are replaced only with -y.\n",
+      "  fxhost sheet -o sheet.png\n",
       "fxhost"};
   app.require_subcommand(1);
+  app.footer(kExitStatusHelp);
   app.set_version_flag("--version", "fxhost " QVX_VERSION);
 
   fxhost::InfoOptions infoOptions;
@@ -58,12 +63,14 @@ int main(int argc, char** argv) {
   CLI::App* render =
       app.add_subcommand("render", "Render frames of the module's effect on an input and write PNGs or a video");
   fxhost::RegisterRenderOptions(*render, renderOptions);
+  render->footer(kExitStatusHelp);
 
   fxhost::SheetOptions sheetOptions;
   CLI::App* sheet = app.add_subcommand(
       "sheet", "Write one labelled picture of the input through every colour map and with each animation and the "
                "edges on");
   fxhost::RegisterSheetOptions(*sheet, sheetOptions);
+  sheet->footer(kExitStatusHelp);
 
   fxhost::ValidateOptions validateOptions;
   CLI::App* validate = app.add_subcommand(
