@@ -38,6 +38,27 @@ void CheckSize(uint32_t width, uint32_t height, int maximumSide, const char* wha
   }
 }
 
+// No output may be an input (the module included), and none is replaced
+// without -y. Answers the stale frames of a sequence output, to remove once
+// the render has finished.
+std::vector<std::string> CheckOutputs(const RenderOptions& options, const OutputTarget& target,
+                                      const InputSource& input, const std::string& modulePath, uint64_t frameCount) {
+  InputFiles inputs;
+  inputs.Add(input.Files());
+  inputs.Add(modulePath);
+  const bool oneFile = target.kind == OutputKind::Picture || target.kind == OutputKind::Video;
+  std::vector<std::string> staleFrames;
+  if (oneFile) CheckOutputFile(target.path, inputs, options.shared.overwrite, "-o");
+  if (target.kind == OutputKind::Sequence) {
+    staleFrames = CheckSequenceOutput(target.path, frameCount, inputs, options.shared.overwrite);
+  }
+  if (!options.saveInput.empty()) {
+    CheckOutputFile(options.saveInput, inputs, options.shared.overwrite, "--save-input");
+    if (oneFile) CheckDistinctOutputs(target.path, options.saveInput);
+  }
+  return staleFrames;
+}
+
 }  // namespace
 
 void RegisterRenderOptions(CLI::App& command, RenderOptions& options) {
@@ -103,22 +124,7 @@ void RunRender(const RenderOptions& options) {
   InputSource input(MakeInputOptions(options.shared, width, height));
   const uint64_t frameCount = options.frames != 0 ? options.frames : input.PictureCount();
 
-  // No output may be an input, and none is replaced without -y.
-  InputFiles inputs;
-  inputs.Add(input.Files());
-  inputs.Add(modulePath);
-  std::vector<std::string> staleFrames;
-  if (target.kind == OutputKind::Picture || target.kind == OutputKind::Video) {
-    CheckOutputFile(target.path, inputs, options.shared.overwrite, "-o");
-  } else if (target.kind == OutputKind::Sequence) {
-    staleFrames = CheckSequenceOutput(target.path, frameCount, inputs, options.shared.overwrite);
-  }
-  if (!options.saveInput.empty()) {
-    CheckOutputFile(options.saveInput, inputs, options.shared.overwrite, "--save-input");
-    if (target.kind == OutputKind::Picture || target.kind == OutputKind::Video) {
-      CheckDistinctOutputs(target.path, options.saveInput);
-    }
-  }
+  const std::vector<std::string> staleFrames = CheckOutputs(options, target, input, modulePath, frameCount);
 
   HostLog::SetEcho(!options.shared.quiet);
   HostSession session(modulePath, ContextKind(options.shared));
