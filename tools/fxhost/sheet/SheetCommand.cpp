@@ -137,17 +137,17 @@ void RunSheet(const SheetOptions& options) {
   const std::vector<ParameterSetting> baseSettings = ParseParameterSettings(options.shared, description);
   const std::vector<TilePlan> plans = PlanTiles(description);
   if (plans.size() + 1 > kMostTiles) throw Error("the module has too many variations for one sheet");
-  // The same bounds as a render's: tiles the GL can draw, a sheet no larger
-  // than fxhost's largest picture. Checked before anything is allocated.
-  if (tileWidth > static_cast<uint32_t>(session.MaximumSide()) ||
-      tileHeight > static_cast<uint32_t>(session.MaximumSide())) {
-    throw Error("--tile " + options.tile + " is beyond this OpenGL's largest texture side " +
-                std::to_string(session.MaximumSide()));
-  }
+  // The same bounds as a render's: a sheet no larger than fxhost's largest
+  // picture, tiles the GL can draw. Checked before anything is allocated.
   const ContactSheet sheet(tileWidth, tileHeight, options.columns, static_cast<uint32_t>(plans.size() + 1));
   if (sheet.Width() > kLargestSide || sheet.Height() > kLargestSide) {
     throw Error("the sheet would be " + std::to_string(sheet.Width()) + "x" + std::to_string(sheet.Height()) +
                 ", beyond " + std::to_string(kLargestSide) + " pixels a side; choose a smaller --tile or other --columns");
+  }
+  if (tileWidth > static_cast<uint32_t>(session.MaximumSide()) ||
+      tileHeight > static_cast<uint32_t>(session.MaximumSide())) {
+    throw Error("--tile " + options.tile + " is beyond this OpenGL's largest texture side " +
+                std::to_string(session.MaximumSide()));
   }
   InputSource input(MakeInputOptions(options.shared, tileWidth, tileHeight));
   InputFiles inputs;
