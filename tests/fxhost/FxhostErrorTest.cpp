@@ -29,6 +29,30 @@ void WriteHugeHeaderPng(const std::string& path) {
   file << "\x89PNG\r\n\x1a\n" << big(13) << header << big(static_cast<uint32_t>(crc));
 }
 
+// A picture bomb: a 74-byte PNG whose header declares 16384x16384 16-bit
+// RGBA (2.1 GB of raw pixels) behind a few bytes of compressed data. A
+// reader that believed the header would take gigabytes before noticing.
+void WritePngBomb(const std::string& path) {
+  auto big = [](uint32_t value) {
+    return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
+                       static_cast<char>(value)};
+  };
+  auto chunk = [&](const std::string& type, const std::string& data) {
+    const std::string body = type + data;
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
+    return big(static_cast<uint32_t>(data.size())) + body + big(static_cast<uint32_t>(crc));
+  };
+  const std::string zeros(1000, '\0');
+  std::string compressed(compressBound(static_cast<uLong>(zeros.size())), '\0');
+  uLongf compressedSize = static_cast<uLongf>(compressed.size());
+  compress(reinterpret_cast<Bytef*>(compressed.data()), &compressedSize, reinterpret_cast<const Bytef*>(zeros.data()),
+           static_cast<uLong>(zeros.size()));
+  compressed.resize(compressedSize);
+  const std::string header = big(16384) + big(16384) + std::string("\x10\x06\x00\x00\x00", 5);
+  std::ofstream file(path, std::ios::binary);
+  file << "\x89PNG\r\n\x1a\n" << chunk("IHDR", header) << chunk("IDAT", compressed) << chunk("IEND", "");
+}
+
 struct ErrorCase {
   const char* name;
   std::vector<std::string> arguments;  // "{fixture}", "{refusing}", "{noplugmain}" are replaced
@@ -72,8 +96,28 @@ const ErrorCase kCases[] = {
      {"render", "--frames", "40", "--size", "64x36", "--ffmpeg", "/bin/false", "-o", "clip.mp4"},
      {"ffmpeg"},
      "clip.mp4"},
+    {"PngBombRefusedBeforeAllocating",
+     {"render", "-i", "bomb.png", "-o", "out.png"},
+     {"16384x16384", "compressed pixel data"},
+     "out.png"},
     {"SheetWithoutOutput", {"sheet"}, {"--output"}},
-    {"UnknownCommand", {"paint"}, {}},
+    {"SheetUnderAVideoName", {"sheet", "-o", "s.mp4"}, {"s.mp4", ".png"}, "s.mp4"},
+    {"SheetBeyondTheLargestPicture",
+     {"sheet", "--tile", "8000x8000", "-o", "s.png"},
+     {"32040x24124", "16384"},
+     "s.png"},
+    // The first argument names the module: an input given there is pointed at -i.
+    {"InputGivenAsTheModule", {"render", "depth.png", "-o", "out.png"}, {"read as the module", "-i depth.png"}, "out.png"},
+    {"SequenceGivenAsTheModule",
+     {"sheet", "in/d_%04d.png", "-o", "s.png"},
+     {"read as the module", "-i in/d_%04d.png"},
+     "s.png"},
+    // Option-parser failures: one line and status 1 like every other error.
+    {"UnknownCommand", {"paint"}, {"paint"}},
+    {"NoCommand", {}, {"subcommand"}},
+    {"UnknownOption", {"render", "--colour", "red"}, {"--colour"}},
+    {"OptionWithoutValue", {"render", "-o"}, {"-o"}},
+    {"ValueOutOfRange", {"render", "--frames", "99999999999", "-o", "out.png"}, {"--frames"}, "out.png"},
 };
 
 // Test names say which case it is; the raw bytes gtest would print say nothing.
@@ -92,6 +136,8 @@ TEST_P(FxhostErrors, AnswerWithOneLineAndNoOutput) {
     std::ofstream(folder / "truncated.png", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
   }
   WriteHugeHeaderPng(folder / "huge.png");
+  WritePngBomb(folder / "bomb.png");
+  std::filesystem::copy_file(DepthFixturePath(), folder / "depth.png");
   const std::vector<std::string> before = folder.Files();
 
   std::vector<std::string> arguments;
@@ -101,10 +147,18 @@ TEST_P(FxhostErrors, AnswerWithOneLineAndNoOutput) {
     else arguments.push_back(argument);
   }
   const RunResult run = RunFxhost(arguments, folder.Path());
-  EXPECT_NE(run.exitCode, 0) << run.err;
-  EXPECT_LT(run.exitCode, 128) << "ended by a signal: " << run.err;
+  EXPECT_EQ(run.exitCode, 1) << run.err;
   const std::string line = run.LastErrorLine();
   EXPECT_EQ(line.rfind("fxhost: error: ", 0), 0u) << run.err;
+  // One error line; only a module's own log may come before it.
+  size_t errorLines = 0;
+  for (size_t at = run.err.find("fxhost: error: "); at != std::string::npos; at = run.err.find("fxhost: error: ", at + 1)) {
+    ++errorLines;
+  }
+  EXPECT_EQ(errorLines, 1u) << run.err;
+  if (run.err.find("module") == std::string::npos) {
+    EXPECT_EQ(run.err, line + "\n");
+  }
   for (const std::string& mention : c.mentions) EXPECT_NE(line.find(mention), std::string::npos) << line;
   if (!c.mustNotExist.empty()) {
     EXPECT_FALSE(std::filesystem::exists(folder / c.mustNotExist));

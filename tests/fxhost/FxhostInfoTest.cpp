@@ -86,12 +86,14 @@ TEST(FxhostHelp, EveryCommandExplainsItsOptions) {
     std::vector<std::string> mentions;
   };
   const HelpCase cases[] = {
-      {{"--help"}, {"info", "render", "sheet", "--version"}},
-      {{"info", "--help"}, {"--thumbnail", "module"}},
+      {{"--help"}, {"info", "render", "sheet", "--version", "Exit status", "130"}},
+      {{"info", "--help"}, {"--thumbnail", "module", "--overwrite"}},
       {{"render", "--help"},
        {"--input", "--output", "--param", "--range", "--invert", "--no-depth", "--frames", "--size", "--pad",
-        "--glx", "--gl", "--null", "--render-only", "--fps", "--ffmpeg", "--save-input", "--nearest", "--quiet"}},
-      {{"sheet", "--help"}, {"--output", "--tile", "--columns", "--frame", "--param", "--input", "--glx"}},
+        "--glx", "--gl", "--null", "--render-only", "--fps", "--ffmpeg", "--save-input", "--nearest", "--quiet",
+        "-y,--overwrite", "'-' for standard output", "Exit status", "130", "143"}},
+      {{"sheet", "--help"},
+       {"--output", "--tile", "--columns", "--frame", "--param", "--input", "--glx", "-y,--overwrite", "Exit status"}},
   };
   WorkFolder folder;
   for (const HelpCase& c : cases) {

@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -103,6 +106,46 @@ TEST(FxhostOutput, VideosHoldEveryFrame) {
   }
 }
 
+// -o -: a NUT stream of the raw RGBA frames on standard output, which ffmpeg
+// reads back bit for bit; fxhost's own lines go to standard error.
+TEST(FxhostOutput, StandardOutputCarriesEveryFrameForAnotherProgram) {
+  WorkFolder folder;
+  const RunResult run = RunFxhost(RenderArguments({"--frames", "5", "--fps", "30", "-o", "-"}), folder.Path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.err.find("wrote standard output: 5 frames of 96x48"), std::string::npos) << run.err;
+  ASSERT_EQ(run.out.compare(0, 3, "nut"), 0) << "standard output holds more than the stream";
+  { std::ofstream(folder / "stream.nut", std::ios::binary) << run.out; }
+
+  const std::string probe = "ffprobe -v error -show_entries stream=codec_name,pix_fmt,width,height,r_frame_rate "
+                            "-of csv=p=0 '" + (folder / "stream.nut") + "'";
+  FILE* pipe = popen(probe.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char line[128] = {};
+  const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
+  pclose(pipe);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(std::string(line), "rawvideo,96,48,rgba,30/1\n");
+
+  const std::string decode = "ffmpeg -v error -nostdin -i '" + (folder / "stream.nut") +
+                             "' -f rawvideo -pix_fmt rgba '" + (folder / "frames.raw") + "'";
+  ASSERT_EQ(std::system(decode.c_str()), 0);
+  std::ifstream file(folder / "frames.raw", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const size_t frameBytes = static_cast<size_t>(kFixtureWidth) * kFixtureHeight * 4;
+  ASSERT_EQ(bytes.size(), 5 * frameBytes);
+  for (int frame = 1; frame <= 5; ++frame) {
+    Picture picture;
+    picture.width = kFixtureWidth;
+    picture.height = kFixtureHeight;
+    picture.channels = 4;
+    picture.bitDepth = 8;
+    for (size_t i = 0; i < frameBytes; ++i) {
+      picture.samples.push_back(static_cast<uint8_t>(bytes[(frame - 1) * frameBytes + i]));
+    }
+    EXPECT_EQ(CompareWithReference(picture, FixtureReferenceAt(frame), kTolerance), "") << "frame " << frame;
+  }
+}
+
 // 8-bit grey passes unchanged: each output frame is its own input picture's level.
 TEST(FxhostOutput, SequencesAndFoldersFeedOnePicturePerFrame) {
   WorkFolder folder;
@@ -166,7 +209,7 @@ TEST(FxhostInput, EveryPngLayoutReachesTheModuleAsItsColour) {
     for (int i = 0; i < 15; ++i) picture.samples.insert(picture.samples.end(), c.pixel.begin(), c.pixel.end());
     const std::string input = std::string(c.name) + ".png";
     WritePicture(folder / input, picture, c.palette);
-    std::vector<std::string> arguments = {"render", QVX_MODULE_PATH, "-i", input, "-o", "out.png"};
+    std::vector<std::string> arguments = {"render", QVX_MODULE_PATH, "-i", input, "-y", "-o", "out.png"};
     arguments.insert(arguments.end(), c.extra.begin(), c.extra.end());
     const RunResult run = RunFxhost(arguments, folder.Path());
     ASSERT_EQ(run.exitCode, 0) << c.name << ": " << run.err;

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "tools/fxhost/base/Error.h"
+#include "tools/fxhost/base/Interrupt.h"
 #include "tools/fxhost/info/InfoCommand.h"
 #include "tools/fxhost/render/RenderCommand.h"
 #include "tools/fxhost/sheet/SheetCommand.h"
@@ -14,8 +15,22 @@
 
 namespace {
 
+// Every failure: one line, and exit status 1; a run the user interrupted
+// exits with 128 + the signal's number (130 for Ctrl-C, 143 for SIGTERM),
+// whatever error the interruption caused on its way out.
+constexpr const char* kExitStatusHelp =
+    "Outputs: an existing output is replaced only with -y (--overwrite); an output that is one of the inputs "
+    "(by any path, links included) is always refused; files appear whole or not at all.\n"
+    "Exit status: 0 done; 1 failed (one line 'fxhost: error: ...' on standard error); 130 interrupted by Ctrl-C "
+    "(SIGINT), 143 by SIGTERM, 129 by SIGHUP (unfinished files are removed).";
+
 int Fail(const std::string& message) {
   std::fflush(stdout);
+  const int signal = fxhost::InterruptSignal();
+  if (signal != 0) {
+    std::fprintf(stderr, "fxhost: error: %s\n", fxhost::Interrupted(signal).what());
+    return 128 + signal;
+  }
   std::fprintf(stderr, "fxhost: error: %s\n", fxhost::Error::OneLine(message).c_str());
   return 1;
 }
@@ -33,9 +48,11 @@ int main(int argc, char** argv) {
       "  fxhost render -o out.png --param Colormap=Turbo --param \"Show Edges=1\"\n"
       "  fxhost render -i depth16.png --range auto --invert -o out.png\n"
       "  fxhost render --frames 180 --param \"Depth Sweep=1\" -o sweep.mp4\n"
+      "  fxhost render --frames 60 -o - | ffmpeg -i - clip.mov\n"
       "  fxhost sheet -o sheet.png\n",
       "fxhost"};
   app.require_subcommand(1);
+  app.footer(kExitStatusHelp);
   app.set_version_flag("--version", "fxhost " QVX_VERSION);
 
   fxhost::InfoOptions infoOptions;
@@ -46,12 +63,14 @@ int main(int argc, char** argv) {
   CLI::App* render =
       app.add_subcommand("render", "Render frames of the module's effect on an input and write PNGs or a video");
   fxhost::RegisterRenderOptions(*render, renderOptions);
+  render->footer(kExitStatusHelp);
 
   fxhost::SheetOptions sheetOptions;
   CLI::App* sheet = app.add_subcommand(
       "sheet", "Write one labelled picture of the input through every colour map and with each animation and the "
                "edges on");
   fxhost::RegisterSheetOptions(*sheet, sheetOptions);
+  sheet->footer(kExitStatusHelp);
 
   fxhost::ValidateOptions validateOptions;
   CLI::App* validate = app.add_subcommand(
@@ -59,6 +78,12 @@ int main(int argc, char** argv) {
                   "state, each group in a child process; exit status 1 on any failed check");
   fxhost::RegisterValidateOptions(*validate, validateOptions);
 
+  // CLI11 would take an unknown command for a stray argument and only miss a command.
+  const std::string command = argc > 1 ? argv[1] : "";
+  if (!command.empty() && command[0] != '-' && command != "info" && command != "render" && command != "sheet" &&
+      command != "validate") {
+    return Fail("unknown command '" + command + "': use info, render, sheet or validate (see fxhost --help)");
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& request) {
@@ -68,9 +93,9 @@ int main(int argc, char** argv) {
   } catch (const CLI::CallForVersion& request) {
     return app.exit(request);
   } catch (const CLI::ParseError& error) {
-    // CLI11's own report takes two lines; ours is one, like every other error.
-    Fail(std::string(error.what()) + " (see fxhost --help)");
-    return error.get_exit_code() != 0 ? error.get_exit_code() : 2;
+    // CLI11's own report takes two lines and its own exit codes; ours is
+    // one line and status 1, like every other error.
+    return Fail(std::string(error.what()) + " (see fxhost --help)");
   }
 
   try {

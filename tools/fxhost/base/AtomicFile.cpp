@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "tools/fxhost/base/Error.h"
+#include "tools/fxhost/base/Interrupt.h"
 
 namespace fxhost {
 namespace {
@@ -42,6 +43,8 @@ AtomicFile::~AtomicFile() {
 }
 
 void AtomicFile::Commit() {
+  // Nothing new appears under a real name once the user asked fxhost to stop.
+  ThrowIfInterrupted();
   std::error_code error;
   std::filesystem::rename(temporaryPath, finalPath, error);
   if (error) throw Error("cannot move the finished file into place as '" + finalPath + "': " + error.message());

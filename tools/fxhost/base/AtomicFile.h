@@ -18,7 +18,8 @@ class AtomicFile {
   // Where to write: a hidden name beside the final one.
   const std::string& TemporaryPath() const { return temporaryPath; }
   const std::string& FinalPath() const { return finalPath; }
-  // Renames the temporary file to the final name. Throws Error.
+  // Renames the temporary file to the final name. Throws Error, and
+  // Interrupted when the user asked fxhost to stop (Interrupt.h).
   void Commit();
 
  private:

@@ -1,6 +1,9 @@
 // A program fxhost starts and feeds through its standard input (ffmpeg,
 // encoding video). What the program prints goes to a temporary file, read
-// back for error messages. Implemented per platform (platform/ChildProcess<Platform>.cpp).
+// back for error messages; a program that writes frames on to another
+// program gets the standard output ReserveStandardOutput kept instead. The
+// program does not see the terminal's Ctrl-C: fxhost ends it itself, after
+// noticing the request. Implemented per platform (platform/ChildProcess<Platform>.cpp).
 #pragma once
 
 #include <cstddef>
@@ -12,14 +15,17 @@ namespace fxhost {
 class ChildProcess {
  public:
   // Starts the program (a path) with the arguments. Throws Error when it cannot.
-  ChildProcess(const std::string& program, const std::vector<std::string>& arguments);
+  ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
+               bool toReservedOutput = false);
   ~ChildProcess();  // kills and reaps a child still running
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   // Writes everything; false when the child no longer reads (it ended or failed).
   bool Write(const void* data, size_t size);
-  // Closes the child's input and waits for it; true when it exited with status 0.
+  // Closes the child's input and waits for it; true when it exited with
+  // status 0. An interrupt request (Interrupt.h) ends the wait: the child is
+  // killed and the answer is false.
   bool Finish();
   // Ends the child at once and waits for it; writes into its input fail from then on.
   void Kill();

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
@@ -40,12 +41,57 @@ uint32_t BigEndian(const png_byte* bytes) {
          (static_cast<uint32_t>(bytes[2]) << 8) | bytes[3];
 }
 
-// Checks the signature, and the size in the header chunk before libpng reads
-// on: a damaged or hostile header must be refused before anything trusts it.
+// A deflate stream expands at most about 1032 to 1 (a 258-byte match coded
+// in two bits), so pixel data needs at least its raw size / 1032 compressed bytes.
+constexpr uint64_t kMostDeflateExpansion = 1032;
+
+// The raw size of the pixel data the header declares: one filter byte and
+// the packed samples per row (interlaced pictures take a little more).
+uint64_t DeclaredRawBytes(uint32_t width, uint32_t height, png_byte bitDepth, png_byte colourType) {
+  uint64_t channels = 1;
+  if (colourType == PNG_COLOR_TYPE_RGB) channels = 3;
+  else if (colourType == PNG_COLOR_TYPE_GRAY_ALPHA) channels = 2;
+  else if (colourType == PNG_COLOR_TYPE_RGB_ALPHA) channels = 4;
+  const uint64_t rowBits = static_cast<uint64_t>(width) * channels * bitDepth;
+  return static_cast<uint64_t>(height) * (1 + (rowBits + 7) / 8);
+}
+
+// The bytes of compressed pixel data: the lengths of every IDAT chunk,
+// walked from chunk header to chunk header without reading the data, each
+// counted only as far as the file really goes (a chunk may claim more).
+uint64_t CompressedPixelBytes(FILE* file) {
+  std::fseek(file, 0, SEEK_END);
+  const long fileSize = std::ftell(file);
+  uint64_t total = 0;
+  std::fseek(file, 8, SEEK_SET);
+  png_byte header[8];
+  while (std::fread(header, 1, sizeof header, file) == sizeof header) {
+    const uint32_t length = BigEndian(header);
+    const long position = std::ftell(file);
+    if (position < 0 || position >= fileSize) break;
+    if (std::memcmp(header + 4, "IDAT", 4) == 0) {
+      total += std::min<uint64_t>(length, static_cast<uint64_t>(fileSize - position));
+    }
+    if (std::memcmp(header + 4, "IEND", 4) == 0) break;
+    if (static_cast<uint64_t>(length) + 4 > static_cast<uint64_t>(fileSize - position)) break;
+    std::fseek(file, static_cast<long>(length) + 4, SEEK_CUR);
+  }
+  return total;
+}
+
+std::string Megabytes(uint64_t bytes) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / 1e6);
+  return text;
+}
+
+// Checks the signature, the size in the header chunk and whether the file
+// can hold the pixels it declares, before libpng reads on: a damaged or
+// hostile header must be refused before anything trusts it.
 File OpenPngForReading(const std::string& path) {
   File file(std::fopen(path.c_str(), "rb"));
   if (!file) throw Error("cannot open '" + path + "': " + std::strerror(errno));
-  png_byte start[24] = {};  // signature, header chunk length and type, width, height
+  png_byte start[26] = {};  // signature, header chunk length and type, width, height, bit depth, colour type
   const size_t got = std::fread(start, 1, sizeof start, file.get());
   if (got < 8 || png_sig_cmp(start, 0, 8) != 0) throw Error("'" + path + "' is not a PNG file");
   if (got < sizeof start || std::memcmp(start + 12, "IHDR", 4) != 0) {
@@ -56,6 +102,14 @@ File OpenPngForReading(const std::string& path) {
   if (width == 0 || height == 0 || width > kLargestSide || height > kLargestSide) {
     throw Error("cannot use '" + path + "': its size " + std::to_string(width) + "x" + std::to_string(height) +
                 " is outside 1 to " + std::to_string(kLargestSide) + " pixels a side");
+  }
+  const uint64_t rawBytes = DeclaredRawBytes(width, height, start[24], start[25]);
+  const uint64_t compressedBytes = CompressedPixelBytes(file.get());
+  if (compressedBytes < rawBytes / kMostDeflateExpansion) {
+    throw Error("cannot use '" + path + "': it declares " + std::to_string(width) + "x" + std::to_string(height) +
+                " pixels (" + Megabytes(rawBytes) + " raw) but holds only " + std::to_string(compressedBytes) +
+                " bytes of compressed pixel data, which cannot expand to that (at most " +
+                std::to_string(kMostDeflateExpansion) + " to 1); the file is damaged or made to exhaust memory");
   }
   std::fseek(file.get(), 8, SEEK_SET);
   return file;

@@ -12,7 +12,11 @@ ProgressBar::ProgressBar(uint64_t frameTotal, bool wanted)
     : total(frameTotal), enabled(wanted && frameTotal > 1 && StandardErrorIsTerminal()),
       start(std::chrono::steady_clock::now()), lastDraw(start) {}
 
-ProgressBar::~ProgressBar() { Finish(); }
+ProgressBar::~ProgressBar() {
+  if (!drawn) return;
+  std::fputs("\n", stderr);
+  std::fflush(stderr);
+}
 
 void ProgressBar::Update(uint64_t done) {
   if (!enabled) return;

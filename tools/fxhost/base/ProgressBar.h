@@ -10,9 +10,12 @@ namespace fxhost {
 class ProgressBar {
  public:
   ProgressBar(uint64_t total, bool wanted);
-  ~ProgressBar();  // clears the line if still drawn
+  // Unfinished (an error or an interrupt unwinds): the bar stays as far as
+  // it got and the line is ended, so the error line starts on a line of its own.
+  ~ProgressBar();
 
   void Update(uint64_t done);
+  // Finished: clears the line for the summary.
   void Finish();
 
  private:

@@ -2,6 +2,7 @@
 // (platform/System<Platform>.cpp).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace fxhost {
@@ -22,5 +23,33 @@ std::string FindProgram(const std::string& program);
 // Called once at start: writing into a pipe whose reader died (a crashed
 // encoder) must be an error answer, not a signal that kills fxhost.
 void IgnoreBrokenPipes();
+
+// Installs (true) or removes (false) the handlers that turn Ctrl-C and
+// termination requests into NoteInterrupt calls (see Interrupt.h).
+void CatchInterrupts(bool on);
+
+// Which file a path names, links followed: two paths name the same file
+// (a hard link, a symbolic link, "./x" and "x") exactly when their
+// identities are equal.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t file = 0;
+  bool operator==(const FileIdentity& other) const { return device == other.device && file == other.file; }
+  bool operator<(const FileIdentity& other) const {
+    return device != other.device ? device < other.device : file < other.file;
+  }
+};
+// False when the path names no existing file.
+bool IdentifyFile(const std::string& path, FileIdentity* identity);
+
+// Whether standard output is a terminal (binary frames must not go there).
+bool StandardOutputIsTerminal();
+
+// Keeps the process's standard output for a child program alone (frames
+// piped on to another program): fxhost's own writes to standard output go to
+// standard error from then on. Answers the kept output (a file descriptor,
+// or a HANDLE on Windows) for ChildProcess; -1 before the first call.
+void ReserveStandardOutput();
+intptr_t ReservedStandardOutput();
 
 }  // namespace fxhost

@@ -8,6 +8,7 @@
 #include "host/FunctionCodes.h"
 #include "host/HostRecords.h"
 #include "tools/fxhost/base/AtomicFile.h"
+#include "tools/fxhost/base/OutputGuard.h"
 #include "tools/fxhost/base/Error.h"
 #include "tools/fxhost/module/ModuleDescription.h"
 #include "tools/fxhost/module/ModuleLoader.h"
@@ -125,7 +126,9 @@ void RegisterInfoOptions(CLI::App& command, InfoOptions& options) {
   command.add_option("module", options.module,
                      "The module to describe (default: the Quorvalentix module built or installed with fxhost); or "
                      "a PNG or video fxhost wrote, to print the settings recorded in it");
-  command.add_option("--thumbnail", options.thumbnailPath, "Also write the module's thumbnail picture to this PNG file");
+  command.add_option("--thumbnail", options.thumbnailPath,
+                     "Also write the module's thumbnail picture to this PNG file (an existing one needs -y)");
+  command.add_flag("-y,--overwrite", options.overwrite, "Replace the thumbnail file if it exists");
 }
 
 void RunInfo(const InfoOptions& options) {
@@ -138,6 +141,11 @@ void RunInfo(const InfoOptions& options) {
     return;
   }
   const std::string path = ResolveModulePath(options.module);
+  if (!options.thumbnailPath.empty()) {
+    InputFiles module;
+    module.Add(path);
+    CheckOutputFile(options.thumbnailPath, module, options.overwrite, "--thumbnail");
+  }
   ModuleLoader module(path);
   const ModuleDescription description = DescribeModule(module);
   Thumbnail thumbnail;

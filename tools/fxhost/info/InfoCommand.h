@@ -13,6 +13,7 @@ namespace fxhost {
 struct InfoOptions {
   std::string module;         // empty: the default module
   std::string thumbnailPath;  // empty: no thumbnail file
+  bool overwrite = false;     // -y: an existing thumbnail file may be replaced
 };
 
 void RegisterInfoOptions(CLI::App& command, InfoOptions& options);

@@ -16,4 +16,8 @@ std::vector<std::string> DefaultModuleCandidates();
 // Error listing the places searched when none does.
 std::string ResolveModulePath(const std::string& requested);
 
+// Whether a file starts as a loadable library does (ELF, PE or Mach-O);
+// false for a file that cannot be read.
+bool LooksLikeLibrary(const std::string& path);
+
 }  // namespace fxhost

@@ -5,6 +5,7 @@
 #include "tools/fxhost/render/FrameSink.h"
 #include "tools/fxhost/gl/GLFunctions.h"
 #include "tools/fxhost/render/InputSource.h"
+#include "tools/fxhost/base/Interrupt.h"
 #include "tools/fxhost/gl/InputTexture.h"
 #include "tools/fxhost/render/Legend.h"
 #include "tools/fxhost/module/PluginInstance.h"
@@ -24,6 +25,7 @@ void AdvanceToFrame(const PipelineParts& parts, uint64_t firstFrame, double fram
   texture.Upload(onePixel);
   RenderTarget target(1, 1);
   for (uint64_t frame = 0; frame < firstFrame; ++frame) {
+    ThrowIfInterrupted();
     parts.instance.SetHostTime(static_cast<double>(frame) / framesPerSecond);
     parts.instance.Render(texture.Descriptor(), target.Framebuffer());
   }
@@ -44,6 +46,7 @@ PipelineResult RunFramePipeline(const PipelineParts& parts, uint64_t frameCount,
   };
 
   for (uint64_t frame = firstFrame; frame < frameCount; ++frame) {
+    ThrowIfInterrupted();
     if (frame == firstFrame || !parts.input.IsStill()) {
       const Image& picture = parts.input.Picture(frame);
       parts.texture.Upload(parts.legend != nullptr ? parts.legend->ComposeInput(picture) : picture);

@@ -44,7 +44,8 @@ struct PipelineResult {
 constexpr size_t kReadbackSlots = 3;
 
 // Renders frames firstFrame .. frameCount - 1 (and clocks the ones before).
-// Throws Error when the module, the GL or the sink fails. Without readBack
+// Throws Error when the module, the GL or the sink fails, and Interrupted
+// (before the next frame) when the user asked fxhost to stop. Without readBack
 // the frames are only rendered and flushed, one by one as a host presents
 // them (the sink gets none; the GL is finished at the end so the time is
 // honest): the yardstick "rendering alone" that the null sink, which reads

@@ -4,6 +4,7 @@
 
 #include "tools/fxhost/base/AtomicFile.h"
 #include "tools/fxhost/base/Error.h"
+#include "tools/fxhost/base/Interrupt.h"
 #include "tools/fxhost/render/FramePool.h"
 #include "tools/fxhost/render/FrameSink.h"
 #include "tools/fxhost/render/OutputTarget.h"
@@ -85,6 +86,7 @@ class SequenceSink : public FrameSink {
     const uint32_t frameHeight = height;
     Metadata frameMetadata = FrameMetadata(metadata, frameIndex, framesPerSecond);
     workers.Submit([buffer, path, frameWidth, frameHeight, frameMetadata = std::move(frameMetadata)] {
+      ThrowIfInterrupted();  // frames still queued are dropped
       AtomicFile file(path);
       WritePng(file.TemporaryPath(), frameWidth, frameHeight, 4, 8, buffer->data(),
                static_cast<size_t>(frameWidth) * 4, kFrameCompression, frameMetadata);
@@ -119,6 +121,9 @@ void CheckOutputTarget(const OutputTarget& target, const VideoSettings& video) {
       PrepareOutputFolder(target.path);
       CheckVideoEncoder(target, video);
       return;
+    case OutputKind::Stdout:
+      if (FindProgram(video.ffmpeg).empty()) throw Error(MissingFfmpegMessage(target, video));
+      return;
   }
 }
 
@@ -131,7 +136,8 @@ std::unique_ptr<FrameSink> MakeFrameSink(const OutputTarget& target, uint32_t wi
     case OutputKind::Null: return std::make_unique<NullSink>();
     case OutputKind::Picture: return std::make_unique<PictureSink>(target.path, width, height, metadata, rate);
     case OutputKind::Sequence: return std::make_unique<SequenceSink>(target.path, width, height, metadata, rate);
-    case OutputKind::Video: return std::make_unique<VideoSink>(target, width, height, video, metadata);
+    case OutputKind::Video:
+    case OutputKind::Stdout: return std::make_unique<VideoSink>(target, width, height, video, metadata);
   }
   throw Error("unknown output kind");
 }

@@ -36,6 +36,8 @@ class InputSource {
 
   uint32_t PictureCount() const { return static_cast<uint32_t>(files.empty() ? 1 : files.size()); }
   bool IsStill() const { return files.size() <= 1; }
+  // The files read, in order (none for the built-in scene): outputs are checked against them.
+  const std::vector<std::string>& Files() const { return files; }
   uint32_t Width() const { return first.width; }
   uint32_t Height() const { return first.height; }
   // The picture for a frame, valid until the next call. Throws Error when a

@@ -22,7 +22,13 @@ std::string LowerExtension(const std::string& path) {
 OutputTarget ParseOutputTarget(const std::string& output) {
   OutputTarget target;
   if (output == "null") return target;
-  if (output.empty()) throw Error("no output: give -o FILE.png, -o 'frames/f_%04d.png', -o FILE.mp4, or --null");
+  if (output == "-") {
+    target.kind = OutputKind::Stdout;
+    target.path = "standard output";
+    target.container = "nut";
+    return target;
+  }
+  if (output.empty()) throw Error("no output: give -o FILE.png, -o 'frames/f_%04d.png', -o FILE.mp4, -o -, or --null");
   target.path = output;
   const std::string extension = LowerExtension(output);
   const bool pattern = output.find('%') != std::string::npos;
@@ -40,7 +46,7 @@ OutputTarget ParseOutputTarget(const std::string& output) {
     return target;
   }
   throw Error("cannot tell what to write from '" + output +
-              "': use .png, a numbered .png pattern, .mp4, .webm, .mkv or .mov, or null");
+              "': use .png, a numbered .png pattern, .mp4, .webm, .mkv or .mov, - for standard output, or null");
 }
 
 std::string SequenceFramePath(const std::string& pattern, uint64_t frameIndex) {

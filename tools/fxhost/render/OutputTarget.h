@@ -1,5 +1,7 @@
 // What -o names: nothing ("null"), one PNG, a numbered PNG sequence
-// ("out/frame_%04d.png", numbered from 1), or a video file (.mp4, .webm, .mkv, .mov).
+// ("out/frame_%04d.png", numbered from 1), a video file (.mp4, .webm, .mkv,
+// .mov), or standard output ("-": a NUT stream of raw RGBA frames, written by
+// ffmpeg, that ffmpeg, ffprobe and ffplay read with "-i -").
 #pragma once
 
 #include <cstdint>
@@ -7,12 +9,12 @@
 
 namespace fxhost {
 
-enum class OutputKind { Null, Picture, Sequence, Video };
+enum class OutputKind { Null, Picture, Sequence, Video, Stdout };
 
 struct OutputTarget {
   OutputKind kind = OutputKind::Null;
   std::string path;       // the file, or the sequence pattern
-  std::string container;  // videos: "mp4", "webm", "mkv" or "mov"
+  std::string container;  // videos: "mp4", "webm", "mkv" or "mov"; standard output: "nut"
 };
 
 // Throws Error for an empty name, an unknown extension or a malformed pattern.

@@ -6,6 +6,9 @@
 
 #include "tools/fxhost/base/AtomicFile.h"
 #include "tools/fxhost/base/Error.h"
+#include "tools/fxhost/base/Interrupt.h"
+#include "tools/fxhost/base/OutputGuard.h"
+#include "tools/fxhost/base/System.h"
 #include "tools/fxhost/render/FramePipeline.h"
 #include "tools/fxhost/render/FrameSink.h"
 #include "tools/fxhost/module/HostLog.h"
@@ -22,6 +25,7 @@
 #include "tools/fxhost/base/PngFile.h"
 #include "tools/fxhost/base/ProgressBar.h"
 #include "tools/fxhost/gl/RenderTarget.h"
+#include "tools/fxhost/render/SequenceOutput.h"
 
 namespace fxhost {
 namespace {
@@ -64,14 +68,39 @@ void CheckSize(uint32_t width, uint32_t height, int maximumSide, const char* wha
   }
 }
 
+// No output may be an input (the module included), and none is replaced
+// without -y. Answers the stale frames of a sequence output, to remove once
+// the render has finished.
+std::vector<std::string> CheckOutputs(const RenderOptions& options, const OutputTarget& target,
+                                      const InputSource& input, const std::string& modulePath, uint64_t frameCount,
+                                      const FrameSpan& span) {
+  InputFiles inputs;
+  inputs.Add(input.Files());
+  inputs.Add(modulePath);
+  const bool oneFile = target.kind == OutputKind::Picture || target.kind == OutputKind::Video;
+  std::vector<std::string> staleFrames;
+  if (oneFile) CheckOutputFile(target.path, inputs, options.shared.overwrite, "-o");
+  if (target.kind == OutputKind::Sequence) {
+    staleFrames =
+        CheckSequenceOutput(target.path, frameCount, span.first + 1, span.end, inputs, options.shared.overwrite);
+  }
+  if (!options.saveInput.empty()) {
+    CheckOutputFile(options.saveInput, inputs, options.shared.overwrite, "--save-input");
+    if (oneFile) CheckDistinctOutputs(target.path, options.saveInput);
+  }
+  return staleFrames;
+}
+
 }  // namespace
 
 void RegisterRenderOptions(CLI::App& command, RenderOptions& options) {
   RegisterSharedOptions(command, options.shared);
   command.add_option("-o,--output", options.output,
                      "Where frames go: FILE.png (with several frames, the last), a numbered sequence like "
-                     "'out/frame_%04d.png' (numbered from 1), a video FILE.mp4, FILE.webm or FILE.mkv (through "
-                     "ffmpeg), or 'null'");
+                     "'out/frame_%04d.png' (numbered from 1), a video FILE.mp4, FILE.webm, FILE.mkv or FILE.mov (through "
+                     "ffmpeg), '-' for standard output (a NUT stream of the raw RGBA frames, through ffmpeg: "
+                     "fxhost render ... -o - | ffmpeg -i - out.mov), or 'null'. An existing output needs -y; "
+                     "with -y, frames of an earlier sequence beyond this render's are removed");
   command.add_flag("--null", options.null, "Render and read back, but write nothing (same as -o null)");
   command.add_flag("--render-only", options.renderOnly,
                    "Render without reading anything back and write nothing: the yardstick for --null's speed");
@@ -114,6 +143,8 @@ void RegisterRenderOptions(CLI::App& command, RenderOptions& options) {
 }
 
 void RunRender(const RenderOptions& options) {
+  // Ctrl-C and SIGTERM from here on unwind: unfinished files go, ffmpeg ends.
+  InterruptWatch interrupts;
   // Everything that needs neither module nor GL is checked first.
   const bool nothingWritten = options.null || options.renderOnly;
   if (nothingWritten && !options.output.empty() && options.output != "null") {
@@ -123,6 +154,14 @@ void RunRender(const RenderOptions& options) {
   const OutputTarget target = ParseOutputTarget(nothingWritten ? "null" : options.output);
   if (options.legend && options.pad) {
     throw Error("--legend and --pad cannot go together: the legend's bar would fall into the padding");
+  }
+  if (target.kind == OutputKind::Stdout) {
+    if (StandardOutputIsTerminal()) {
+      throw Error("-o - writes binary frames (a NUT stream) to standard output, and that is a terminal here; "
+                  "pipe it into a program, e.g. fxhost render ... -o - | ffplay -");
+    }
+    // Only the frames go there; fxhost's own lines go to standard error.
+    ReserveStandardOutput();
   }
   if (!(options.framesPerSecond > 0.0 && options.framesPerSecond <= 1000.0)) {
     throw Error("--fps must lie above 0 and at most 1000");
@@ -141,12 +180,15 @@ void RunRender(const RenderOptions& options) {
                 (options.output.empty() ? "null" : options.output) + " is no video file");
   }
   CheckOutputTarget(target, video);
+  const std::string modulePath = ModulePath(options.shared, "render");
   InputSource input(MakeInputOptions(options.shared, width, height));
   const uint64_t frameCount = options.frames != 0 ? options.frames : input.PictureCount();
   const FrameSpan span = ParseFrameRange(options.frameRange, frameCount);
 
+  const std::vector<std::string> staleFrames = CheckOutputs(options, target, input, modulePath, frameCount, span);
+
   HostLog::SetEcho(!options.shared.quiet);
-  HostSession session(ResolveModulePath(options.shared.module), ContextKind(options.shared));
+  HostSession session(modulePath, ContextKind(options.shared));
   const std::vector<ParameterSetting> settings = ParseParameterSettings(options.shared, session.Description());
   if (!options.saveInput.empty()) {
     PrepareOutputFolder(options.saveInput);
@@ -205,6 +247,8 @@ void RunRender(const RenderOptions& options) {
   const PipelineResult result = RunFramePipeline({instance, input, texture, renderTarget, *sink, legend.get()}, span.end,
                                                  options.framesPerSecond, progress, !options.renderOnly, span.first);
 
+  const std::string staleReport = RemoveStaleFrames(staleFrames, frameCount);
+
   const std::string done = target.kind == OutputKind::Null ? "rendered" : "wrote " + target.path + ":";
   char summary[512];
   std::snprintf(summary, sizeof summary, "%s %llu frame%s of %s in %.2f s (%.1f frames/s)", done.c_str(),
@@ -212,6 +256,7 @@ void RunRender(const RenderOptions& options) {
                 SizeText(outputWidth, outputHeight).c_str(), result.seconds,
                 result.seconds > 0.0 ? static_cast<double>(result.frames) / result.seconds : 0.0);
   Inform(options.shared, summary);
+  if (!staleReport.empty()) Inform(options.shared, staleReport);
 }
 
 }  // namespace fxhost

@@ -2,13 +2,17 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "tools/fxhost/base/Error.h"
 #include "tools/fxhost/gl/GLContext.h"
 #include "tools/fxhost/base/PngFile.h"
+#include "tools/fxhost/module/ModuleLocator.h"
 
 namespace fxhost {
 
@@ -36,6 +40,36 @@ void RegisterSharedOptions(CLI::App& command, SharedOptions& options) {
   command.add_flag("--nearest", options.nearest,
                    "Sample the input texture with nearest filtering instead of linear");
   command.add_flag("-q,--quiet", options.quiet, "Print no information lines and no module log texts");
+  command.add_flag("-y,--overwrite", options.overwrite,
+                   "Replace outputs that exist (without it, an existing output stops fxhost before it renders); "
+                   "an output is never allowed to be one of the inputs");
+}
+
+namespace {
+
+// Names users give inputs: pictures, videos, numbered patterns, folders.
+bool LooksLikeInput(const std::string& path) {
+  std::error_code error;
+  if (path.find('%') != std::string::npos || std::filesystem::is_directory(path, error)) return true;
+  std::string extension = std::filesystem::path(path).extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  static const char* kInputExtensions[] = {".png", ".jpg", ".jpeg", ".tif", ".tiff", ".exr", ".mp4",
+                                           ".mov", ".mkv", ".avi",  ".webm", ".y4m",  ".nut"};
+  return std::find(std::begin(kInputExtensions), std::end(kInputExtensions), extension) != std::end(kInputExtensions);
+}
+
+}  // namespace
+
+std::string ModulePath(const SharedOptions& options, const std::string& command) {
+  const std::string& module = options.module;
+  std::error_code error;
+  if (!module.empty() && LooksLikeInput(module) && !LooksLikeLibrary(module)) {
+    const std::string what = std::filesystem::exists(module, error) ? "it is no module" : "there is no such module";
+    throw Error("'" + module + "' was read as the module to load (the first argument names the module), and " + what +
+                "; to use it as the input, give it after -i: fxhost " + command + " -i " + module + " ...");
+  }
+  return ResolveModulePath(module);
 }
 
 void ParseSize(const std::string& text, const char* option, uint32_t* width, uint32_t* height) {

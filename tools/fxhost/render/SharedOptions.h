@@ -28,6 +28,7 @@ struct SharedOptions {
   bool glx = false;
   bool nearest = false;
   bool quiet = false;
+  bool overwrite = false;  // -y: existing outputs may be replaced
 };
 
 void RegisterSharedOptions(CLI::App& command, SharedOptions& options);
@@ -42,6 +43,12 @@ InputOptions MakeInputOptions(const SharedOptions& options, uint32_t width, uint
 // Every --param, checked against the module. Prints range warnings unless quiet.
 std::vector<ParameterSetting> ParseParameterSettings(const SharedOptions& options,
                                                      const ModuleDescription& description);
+
+// The module to load: the module argument, or the default one. A module
+// argument that is no library but looks like an input (a picture, a video,
+// a folder or a numbered pattern) is refused with the hint that the first
+// argument names the module and the input goes after -i. Throws Error.
+std::string ModulePath(const SharedOptions& options, const std::string& command);
 
 // The context kind: --gl's, "glx" with --glx, else the default ("egl").
 // Throws Error when --gl and --glx disagree.

@@ -1,20 +1,25 @@
 #include "tools/fxhost/render/VideoSink.h"
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 
 #include "tools/fxhost/base/Error.h"
+#include "tools/fxhost/base/Interrupt.h"
 #include "tools/fxhost/base/System.h"
 
 namespace fxhost {
 namespace {
 
 constexpr size_t kQueuedFrames = 4;
+// How often a wait for ffmpeg looks whether the user asked fxhost to stop.
+constexpr std::chrono::milliseconds kInterruptPoll{50};
 
 }  // namespace
 
 std::string MissingFfmpegMessage(const OutputTarget& target, const VideoSettings& settings) {
-  return "writing " + target.container + " video needs ffmpeg, and '" + settings.ffmpeg +
+  const std::string what = target.kind == OutputKind::Stdout ? "frames to standard output" : target.container + " video";
+  return "writing " + what + " needs ffmpeg, and '" + settings.ffmpeg +
          "' is not installed or not on PATH (install it, e.g. apt-get install ffmpeg, or write PNGs)";
 }
 
@@ -25,6 +30,7 @@ const VideoCodec& ChosenVideoCodec(const OutputTarget& target, const VideoSettin
 void CheckVideoEncoder(const OutputTarget& target, const VideoSettings& settings) {
   const std::string program = FindProgram(settings.ffmpeg);
   if (program.empty()) throw Error(MissingFfmpegMessage(target, settings));
+  if (target.kind == OutputKind::Stdout) return;  // raw frames: no encoder
   const VideoCodec& codec = ChosenVideoCodec(target, settings);
   const VideoEncoding encoding = ChooseVideoEncoding(codec, target.container, 16, 16, settings.quality);
   // One black 16x16 frame through the same encoder options, thrown away: an
@@ -52,6 +58,12 @@ std::vector<std::string> VideoSink::EncoderArguments(const VideoEncoding& encodi
       "-video_size", std::to_string(width) + "x" + std::to_string(height),
       "-framerate", std::to_string(framesPerSecond),
       "-i", "pipe:0", "-an"};
+  if (container == "nut") {
+    // The frames as rendered, bit for bit: raw RGBA in a container that
+    // carries the size, the pixel format and the frame rate.
+    arguments.insert(arguments.end(), {"-c:v", "rawvideo", "-f", "nut", "pipe:1"});
+    return arguments;
+  }
   arguments.insert(arguments.end(), encoding.arguments.begin(), encoding.arguments.end());
   for (const MetadataEntry& entry : metadata) {
     arguments.push_back("-metadata");
@@ -69,16 +81,20 @@ std::vector<std::string> VideoSink::EncoderArguments(const VideoEncoding& encodi
 
 VideoSink::VideoSink(const OutputTarget& target, uint32_t width, uint32_t height, const VideoSettings& settings,
                      const Metadata& metadata)
-    : frameBytes(static_cast<size_t>(width) * height * 4),
-      encoding(ChooseVideoEncoding(ChosenVideoCodec(target, settings), target.container, width, height,
-                                   settings.quality)),
-      file(target.path),
-      pool(frameBytes) {
+    : frameBytes(static_cast<size_t>(width) * height * 4), name(target.path), pool(frameBytes) {
+  if (target.kind != OutputKind::Stdout) {
+    encoding = ChooseVideoEncoding(ChosenVideoCodec(target, settings), target.container, width, height,
+                                   settings.quality);
+  }
   const std::string program = FindProgram(settings.ffmpeg);
   if (program.empty()) throw Error(MissingFfmpegMessage(target, settings));
-  encoder = std::make_unique<ChildProcess>(program, EncoderArguments(encoding, target.container, width, height,
-                                                                     settings.framesPerSecond, metadata,
-                                                                     file.TemporaryPath()));
+  const bool toStandardOutput = target.kind == OutputKind::Stdout;
+  if (!toStandardOutput) file = std::make_unique<AtomicFile>(target.path);
+  encoder = std::make_unique<ChildProcess>(
+      program,
+      EncoderArguments(encoding, target.container, width, height, settings.framesPerSecond, metadata,
+                       file ? file->TemporaryPath() : std::string()),
+      toStandardOutput);
   writer = std::thread([this] { WriteFrames(); });
 }
 
@@ -93,7 +109,12 @@ void VideoSink::Consume(uint64_t, const uint8_t* rgba) {
   FramePool::Buffer buffer = pool.Take();
   std::memcpy(buffer->data(), rgba, frameBytes);
   std::unique_lock<std::mutex> lock(mutex);
-  changed.wait(lock, [this] { return queue.size() < kQueuedFrames || writeFailed; });
+  while (!changed.wait_for(lock, kInterruptPoll, [this] { return queue.size() < kQueuedFrames || writeFailed; })) {
+    if (InterruptSignal() != 0) {
+      lock.unlock();
+      ThrowIfInterrupted();  // the destructor ends ffmpeg and removes its file
+    }
+  }
   if (writeFailed) {
     lock.unlock();
     StopWriter();
@@ -109,15 +130,18 @@ void VideoSink::Finish() {
   StopWriter();
   const bool fed = !writeFailed;
   const bool encoded = encoder->Finish();
+  ThrowIfInterrupted();
   if (!fed || !encoded) {
     const std::string said = encoder->LastOutputLine();
-    throw Error("ffmpeg failed to encode '" + file.FinalPath() + "'" + (said.empty() ? std::string() : ": " + said));
+    const std::string what = file ? "'" + name + "'" : name;
+    throw Error("ffmpeg failed to write " + what + (said.empty() ? std::string() : ": " + said));
   }
+  if (!file) return;
   std::error_code error;
-  if (std::filesystem::file_size(file.TemporaryPath(), error) == 0 || error) {
-    throw Error("ffmpeg wrote nothing for '" + file.FinalPath() + "'");
+  if (std::filesystem::file_size(file->TemporaryPath(), error) == 0 || error) {
+    throw Error("ffmpeg wrote nothing for '" + name + "'");
   }
-  file.Commit();
+  file->Commit();
 }
 
 void VideoSink::WriteFrames() {

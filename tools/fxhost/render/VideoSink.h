@@ -1,9 +1,10 @@
 // Video output: raw RGBA frames piped into ffmpeg, which encodes them (in the
 // codec --codec names, see VideoCodecs.h; H.264 for .mp4, .mkv and .mov and
 // VP9 for .webm unless told) into a temporary file that is renamed into place
-// once ffmpeg has finished without error. The render's settings go into the
-// container's metadata. A writer thread feeds the pipe, so encoding overlaps
-// rendering.
+// once ffmpeg has finished without error, with the render's settings in the
+// container's metadata; or, for standard output, wraps them unchanged in a
+// NUT stream written there. A writer thread feeds the pipe, so encoding
+// overlaps rendering.
 #pragma once
 
 #include <condition_variable>
@@ -24,13 +25,13 @@ namespace fxhost {
 // "writing mp4 video needs ffmpeg, and 'x' is not installed ...".
 std::string MissingFfmpegMessage(const OutputTarget& target, const VideoSettings& settings);
 
-// The codec the settings name for the target (the container's default when
+// The codec the settings name for a video file (the container's default when
 // none is named).
 const VideoCodec& ChosenVideoCodec(const OutputTarget& target, const VideoSettings& settings);
 
-// Before rendering: ffmpeg is installed, the codec goes into the container,
-// and this ffmpeg has the codec's encoder (it encodes one small test frame).
-// Throws Error saying which of these fails.
+// Before rendering: ffmpeg is installed and, for a video file, the codec goes
+// into the container and this ffmpeg has the codec's encoder (it encodes one
+// small test frame). Throws Error saying which of these fails.
 void CheckVideoEncoder(const OutputTarget& target, const VideoSettings& settings);
 
 class VideoSink : public FrameSink {
@@ -45,20 +46,21 @@ class VideoSink : public FrameSink {
   void Finish() override;
 
   // ffmpeg's arguments: raw RGBA of this size from the pipe, encoded as
-  // chosen, with the metadata, into a container ("mp4", "webm", "mkv", "mov").
+  // chosen, with the metadata, into a container ("mp4", "webm", "mkv", "mov";
+  // "nut" writes the raw RGBA unchanged to its standard output and ignores
+  // encoding, metadata and outputPath).
   static std::vector<std::string> EncoderArguments(const VideoEncoding& encoding, const std::string& container,
                                                    uint32_t width, uint32_t height, double framesPerSecond,
                                                    const Metadata& metadata, const std::string& outputPath);
-  // What was chosen for this size (see VideoEncoding::note).
-  const VideoEncoding& Encoding() const { return encoding; }
 
  private:
   void WriteFrames();
   void StopWriter();
 
   size_t frameBytes;
-  VideoEncoding encoding;
-  AtomicFile file;
+  VideoEncoding encoding;             // none for standard output
+  std::string name;                   // for messages: the file, or "standard output"
+  std::unique_ptr<AtomicFile> file;  // none for standard output
   std::unique_ptr<ChildProcess> encoder;
   FramePool pool;
   std::mutex mutex;

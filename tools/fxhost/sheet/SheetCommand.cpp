@@ -2,12 +2,17 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
 
 #include "host/FunctionCodes.h"
 #include "tools/fxhost/base/AtomicFile.h"
 #include "tools/fxhost/sheet/ContactSheet.h"
 #include "tools/fxhost/base/Error.h"
+#include "tools/fxhost/base/Interrupt.h"
+#include "tools/fxhost/base/OutputGuard.h"
 #include "tools/fxhost/gl/GLFunctions.h"
 #include "tools/fxhost/module/HostLog.h"
 #include "tools/fxhost/render/HostSession.h"
@@ -78,6 +83,7 @@ std::vector<uint8_t> RenderTile(const HostSession& session, InputTexture& textur
   for (const ParameterSetting& setting : baseSettings) instance.SetParameter(setting);
   for (const ParameterSetting& setting : plan.settings) instance.SetParameter(setting);
   for (uint64_t frame = 0; frame < frameCount; ++frame) {
+    ThrowIfInterrupted();
     instance.SetHostTime(static_cast<double>(frame) / 60.0);
     instance.Render(texture.Descriptor(), target.Framebuffer());
   }
@@ -92,11 +98,18 @@ std::vector<uint8_t> RenderTile(const HostSession& session, InputTexture& textur
   return rgba;
 }
 
+bool IsPngName(const std::string& path) {
+  std::string extension = std::filesystem::path(path).extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return extension == ".png";
+}
+
 }  // namespace
 
 void RegisterSheetOptions(CLI::App& command, SheetOptions& options) {
   RegisterSharedOptions(command, options.shared);
-  command.add_option("-o,--output", options.output, "The sheet's PNG file")->required();
+  command.add_option("-o,--output", options.output, "The sheet's PNG file (an existing one needs -y)")->required();
   command.add_option("--tile", options.tile, "Size of each tile, WIDTHxHEIGHT (default 320x180)");
   command.add_option("--columns", options.columns, "Tiles per row (default 4)");
   command.add_option("--frame", options.frame,
@@ -105,21 +118,42 @@ void RegisterSheetOptions(CLI::App& command, SheetOptions& options) {
 }
 
 void RunSheet(const SheetOptions& options) {
+  InterruptWatch interrupts;
   uint32_t tileWidth = 0;
   uint32_t tileHeight = 0;
   ParseSize(options.tile, "--tile", &tileWidth, &tileHeight);
   if (options.columns == 0 || options.columns > kMostTiles) throw Error("--columns must lie between 1 and 256");
   if (options.frame == 0 || options.frame > kLatestFrame) throw Error("--frame must lie between 1 and 100000");
   if (options.output.empty()) throw Error("the sheet needs an output file: -o sheet.png");
+  if (!IsPngName(options.output)) {
+    throw Error("the sheet is one PNG picture: name it NAME.png, not '" + options.output + "'");
+  }
   PrepareOutputFolder(options.output);
+  const std::string modulePath = ModulePath(options.shared, "sheet");
 
   HostLog::SetEcho(!options.shared.quiet);
-  HostSession session(ResolveModulePath(options.shared.module), ContextKind(options.shared));
+  HostSession session(modulePath, ContextKind(options.shared));
   const ModuleDescription& description = session.Description();
   const std::vector<ParameterSetting> baseSettings = ParseParameterSettings(options.shared, description);
-  InputSource input(MakeInputOptions(options.shared, tileWidth, tileHeight));
   const std::vector<TilePlan> plans = PlanTiles(description);
   if (plans.size() + 1 > kMostTiles) throw Error("the module has too many variations for one sheet");
+  // The same bounds as a render's: a sheet no larger than fxhost's largest
+  // picture, tiles the GL can draw. Checked before anything is allocated.
+  const ContactSheet sheet(tileWidth, tileHeight, options.columns, static_cast<uint32_t>(plans.size() + 1));
+  if (sheet.Width() > kLargestSide || sheet.Height() > kLargestSide) {
+    throw Error("the sheet would be " + std::to_string(sheet.Width()) + "x" + std::to_string(sheet.Height()) +
+                ", beyond " + std::to_string(kLargestSide) + " pixels a side; choose a smaller --tile or other --columns");
+  }
+  if (tileWidth > static_cast<uint32_t>(session.MaximumSide()) ||
+      tileHeight > static_cast<uint32_t>(session.MaximumSide())) {
+    throw Error("--tile " + options.tile + " is beyond this OpenGL's largest texture side " +
+                std::to_string(session.MaximumSide()));
+  }
+  InputSource input(MakeInputOptions(options.shared, tileWidth, tileHeight));
+  InputFiles inputs;
+  inputs.Add(input.Files());
+  inputs.Add(modulePath);
+  CheckOutputFile(options.output, inputs, options.shared.overwrite, "-o");
 
   Inform(options.shared, "module: " + description.name + " from " + session.Module().Path());
   Inform(options.shared, "input: " + input.Describe());
@@ -139,7 +173,6 @@ void RunSheet(const SheetOptions& options) {
   std::string title = description.name + " " + std::to_string(description.pluginMajorVersion) + "." +
                       std::to_string(description.pluginMinorVersion) + " - frame " + std::to_string(options.frame);
   for (const ParameterSetting& setting : baseSettings) title += ", " + setting.label;
-  const ContactSheet sheet(tileWidth, tileHeight, options.columns, static_cast<uint32_t>(tiles.size()));
   const std::vector<uint8_t> pixels = sheet.Compose(title, tiles);
   AtomicFile file(options.output);
   WritePng(file.TemporaryPath(), sheet.Width(), sheet.Height(), 4, 8, pixels.data(),

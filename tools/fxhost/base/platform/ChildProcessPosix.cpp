@@ -5,12 +5,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "tools/fxhost/base/ChildProcess.h"
 #include "tools/fxhost/base/Error.h"
+#include "tools/fxhost/base/Interrupt.h"
+#include "tools/fxhost/base/System.h"
 
 extern char** environ;
 
@@ -24,7 +28,9 @@ struct ChildProcess::Impl {
   int status = 0;
 };
 
-ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments) : impl(new Impl) {
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
+                           bool toReservedOutput)
+    : impl(new Impl) {
   int pipeEnds[2];
   if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
     delete impl;
@@ -37,16 +43,25 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], STDIN_FILENO);
+  const int reserved = static_cast<int>(ReservedStandardOutput());
+  if (toReservedOutput && reserved >= 0) posix_spawn_file_actions_adddup2(&actions, reserved, STDOUT_FILENO);
   if (impl->output >= 0) {
-    posix_spawn_file_actions_adddup2(&actions, impl->output, STDOUT_FILENO);
+    if (!toReservedOutput) posix_spawn_file_actions_adddup2(&actions, impl->output, STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, impl->output, STDERR_FILENO);
   }
+  // A process group of its own: the terminal's Ctrl-C reaches fxhost only,
+  // which then ends the child and removes its unfinished file.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
-  const int spawned = posix_spawn(&impl->pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawn(&impl->pid, program.c_str(), &actions, &attributes, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
   close(pipeEnds[0]);
   if (spawned != 0) {
     close(pipeEnds[1]);
@@ -84,10 +99,14 @@ bool ChildProcess::Finish() {
     close(impl->input);
     impl->input = -1;
   }
-  if (!impl->reaped) {
-    while (waitpid(impl->pid, &impl->status, 0) < 0 && errno == EINTR) {
+  while (!impl->reaped) {
+    if (InterruptSignal() != 0) {
+      Kill();
+      return false;
     }
-    impl->reaped = true;
+    const pid_t ended = waitpid(impl->pid, &impl->status, WNOHANG);
+    if (ended == impl->pid || (ended < 0 && errno != EINTR)) impl->reaped = true;
+    else std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return WIFEXITED(impl->status) && WEXITSTATUS(impl->status) == 0;
 }

@@ -5,6 +5,8 @@
 #include "tools/fxhost/base/ChildProcess.h"
 #include "tools/fxhost/base/platform/WindowsCommandLine.h"
 #include "tools/fxhost/base/Error.h"
+#include "tools/fxhost/base/Interrupt.h"
+#include "tools/fxhost/base/System.h"
 
 namespace fxhost {
 namespace {
@@ -28,7 +30,9 @@ struct ChildProcess::Impl {
   }
 };
 
-ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments) : impl(new Impl) {
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
+                           bool toReservedOutput)
+    : impl(new Impl) {
   SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE childInput = nullptr;
   // Only the child's end is inherited: were ours, the child would never see
@@ -63,6 +67,10 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
   startup.hStdInput = childInput;
   const bool haveOutput = childOutput != INVALID_HANDLE_VALUE;
   startup.hStdOutput = haveOutput ? childOutput : GetStdHandle(STD_OUTPUT_HANDLE);
+  // Kept inheritable by ReserveStandardOutput.
+  if (toReservedOutput && ReservedStandardOutput() != -1) {
+    startup.hStdOutput = reinterpret_cast<HANDLE>(ReservedStandardOutput());
+  }
   startup.hStdError = haveOutput ? childOutput : GetStdHandle(STD_ERROR_HANDLE);
 
   std::string commandLine = QuoteArgument(program);
@@ -108,7 +116,14 @@ bool ChildProcess::Finish() {
     impl->input = nullptr;
   }
   if (!impl->reaped) {
-    WaitForSingleObject(impl->process, INFINITE);
+    // CREATE_NO_WINDOW leaves the child without the console, so Ctrl-C
+    // reaches fxhost alone; the wait looks at the request now and then.
+    while (WaitForSingleObject(impl->process, 20) == WAIT_TIMEOUT) {
+      if (InterruptSignal() != 0) {
+        Kill();
+        return false;
+      }
+    }
     if (!GetExitCodeProcess(impl->process, &impl->exitCode)) impl->exitCode = 1;
     impl->reaped = true;
   }

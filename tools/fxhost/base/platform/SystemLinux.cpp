@@ -1,11 +1,15 @@
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
+#include "tools/fxhost/base/Interrupt.h"
 #include "tools/fxhost/base/System.h"
 
 namespace fxhost {
@@ -43,5 +47,51 @@ std::string FindProgram(const std::string& program) {
 }
 
 void IgnoreBrokenPipes() { signal(SIGPIPE, SIG_IGN); }
+
+namespace {
+
+constexpr int kInterruptSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Only async-signal-safe work: an atomic store, and for a second request
+// the default action.
+extern "C" void OnInterruptSignal(int signal) {
+  if (!NoteInterrupt(signal)) {
+    ::signal(signal, SIG_DFL);
+    raise(signal);
+  }
+}
+
+int reservedOutput = -1;
+
+}  // namespace
+
+void CatchInterrupts(bool on) {
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  // Interrupted system calls restart: the note is looked at by polling, and
+  // library code (stdio, libpng) need not expect EINTR.
+  action.sa_flags = SA_RESTART;
+  action.sa_handler = on ? OnInterruptSignal : SIG_DFL;
+  for (int signal : kInterruptSignals) sigaction(signal, &action, nullptr);
+}
+
+bool IdentifyFile(const std::string& path, FileIdentity* identity) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) return false;
+  identity->device = static_cast<uint64_t>(status.st_dev);
+  identity->file = static_cast<uint64_t>(status.st_ino);
+  return true;
+}
+
+bool StandardOutputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
+
+void ReserveStandardOutput() {
+  if (reservedOutput >= 0) return;
+  std::fflush(stdout);
+  reservedOutput = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+  if (reservedOutput >= 0) dup2(STDERR_FILENO, STDOUT_FILENO);
+}
+
+intptr_t ReservedStandardOutput() { return reservedOutput; }
 
 }  // namespace fxhost

@@ -1,10 +1,13 @@
 #include <windows.h>
+#include <io.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <vector>
 
+#include "tools/fxhost/base/Interrupt.h"
 #include "tools/fxhost/base/System.h"
 
 namespace fxhost {
@@ -77,5 +80,60 @@ std::string FindProgram(const std::string& program) {
 // Windows raises no signal for a pipe whose reader died: the write itself
 // fails, which is the answer fxhost wants.
 void IgnoreBrokenPipes() {}
+
+namespace {
+
+// Runs on a thread of its own that the console starts. Ctrl-C counts as
+// SIGINT and Ctrl-Break as SIGTERM; a second request, and closing the
+// console window (which ends the process a few seconds later whatever the
+// handler does), get Windows' default: the process ends at once, and an
+// unfinished file may stay behind under its hidden temporary name.
+BOOL WINAPI OnConsoleControl(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  return NoteInterrupt(event == CTRL_C_EVENT ? 2 : 15) ? TRUE : FALSE;
+}
+
+HANDLE reservedOutput = INVALID_HANDLE_VALUE;
+
+}  // namespace
+
+void CatchInterrupts(bool on) { SetConsoleCtrlHandler(OnConsoleControl, on ? TRUE : FALSE); }
+
+bool IdentifyFile(const std::string& path, FileIdentity* identity) {
+  const HANDLE file = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION information{};
+  const bool known = GetFileInformationByHandle(file, &information) != 0;
+  CloseHandle(file);
+  if (!known) return false;
+  identity->device = information.dwVolumeSerialNumber;
+  identity->file = (static_cast<uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+  return true;
+}
+
+bool StandardOutputIsTerminal() {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}
+
+void ReserveStandardOutput() {
+  if (reservedOutput != INVALID_HANDLE_VALUE) return;
+  std::fflush(stdout);
+  // Inheritable: the child that writes the frames gets it as its output.
+  const HANDLE process = GetCurrentProcess();
+  if (!DuplicateHandle(process, GetStdHandle(STD_OUTPUT_HANDLE), process, &reservedOutput, 0, TRUE,
+                       DUPLICATE_SAME_ACCESS)) {
+    reservedOutput = INVALID_HANDLE_VALUE;
+    return;
+  }
+  SetStdHandle(STD_OUTPUT_HANDLE, GetStdHandle(STD_ERROR_HANDLE));
+  _dup2(_fileno(stderr), _fileno(stdout));
+}
+
+intptr_t ReservedStandardOutput() {
+  return reservedOutput == INVALID_HANDLE_VALUE ? -1 : reinterpret_cast<intptr_t>(reservedOutput);
+}
 
 }  // namespace fxhost
