@@ -40,15 +40,16 @@ uniform float IsolateBand;
 in vec2 uv;
 out vec4 fragColor;
 
-// A variant defines VARIANT, each step switch as true or false and
-// MAP_FUNCTION as one of the six map functions below; the full program tests
-// the uniforms instead.
+// A variant defines VARIANT, each step switch as true or false, BLEND_ONE
+// (Blend exactly 1) likewise, and MAP_FUNCTION as one of the six map
+// functions below; the full program tests the uniforms instead.
 #ifndef VARIANT
 #define CYCLE_ON (ColormapCycle > 0.0)
 #define SWEEP_ON (DepthSweep > 0.0)
 #define PULSE_ON (LumaPulse > 0.0)
 #define ISOLATE_ON (IsolateBand > 0.0)
 #define EDGES_ON (ShowEdges > 0.5)
+#define BLEND_ONE false
 #endif
 
 // BT.601 luma: the depth a pixel's colour encodes.
@@ -200,6 +201,7 @@ void main() {
     depthColor = mix(depthColor, vec3(glow), step(0.03, edge));
   }
 
-  fragColor = vec4(mix(inputColor, depthColor, Blend), 1.0);
+  // Blend 1 gives the picture alone (mix would, within a rounding).
+  fragColor = vec4(BLEND_ONE ? depthColor : mix(inputColor, depthColor, Blend), 1.0);
 }
 )";

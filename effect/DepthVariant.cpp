@@ -18,7 +18,7 @@ void AppendSwitch(char (&text)[DepthVariant::kDefinesCapacity], size_t& used, co
 
 }  // namespace
 
-DepthVariant DepthVariant::ForUniforms(int32_t colormap, float showEdges, float depthSweep, float lumaPulse,
+DepthVariant DepthVariant::ForUniforms(float blend, int32_t colormap, float showEdges, float depthSweep, float lumaPulse,
                                        float colormapCycle, float isolateBand) {
   DepthVariant variant;
   variant.colormap = colormap >= 0 && colormap <= 4 ? static_cast<uint8_t>(colormap) : kGrayscale;
@@ -28,6 +28,7 @@ DepthVariant DepthVariant::ForUniforms(int32_t colormap, float showEdges, float 
   if (lumaPulse > 0.0f) variant.steps |= kPulse;
   if (isolateBand > 0.0f) variant.steps |= kIsolate;
   if (showEdges > 0.5f) variant.steps |= kEdges;
+  if (blend == 1.0f) variant.steps |= kBlendOne;
   return variant;
 }
 
@@ -42,4 +43,5 @@ void DepthVariant::WriteDefines(char (&text)[kDefinesCapacity]) const {
   AppendSwitch(text, used, "PULSE_ON", (steps & kPulse) != 0);
   AppendSwitch(text, used, "ISOLATE_ON", (steps & kIsolate) != 0);
   AppendSwitch(text, used, "EDGES_ON", (steps & kEdges) != 0);
+  AppendSwitch(text, used, "BLEND_ONE", (steps & kBlendOne) != 0);
 }

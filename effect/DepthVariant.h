@@ -16,6 +16,9 @@ struct DepthVariant {
     kPulse = 4,    // LumaPulse > 0
     kIsolate = 8,  // IsolateBand > 0
     kEdges = 16,   // ShowEdges > 0.5
+    // Blend exactly 1: the picture without the mix with the input, which
+    // costs a masked renderer a uniform read and the mix on every pixel.
+    kBlendOne = 32,
   };
   static constexpr uint8_t kGrayscale = 5;  // every Colormap outside 0..4
 
@@ -23,7 +26,7 @@ struct DepthVariant {
   uint8_t steps = 0;
 
   // The variant for one frame's uniform values (Colormap already rounded).
-  static DepthVariant ForUniforms(int32_t colormap, float showEdges, float depthSweep, float lumaPulse,
+  static DepthVariant ForUniforms(float blend, int32_t colormap, float showEdges, float depthSweep, float lumaPulse,
                                   float colormapCycle, float isolateBand);
 
   // Room for the longest define lines, with their terminating NUL.

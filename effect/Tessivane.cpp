@@ -146,7 +146,7 @@ uint32_t Tessivane::RenderFrame(const FrameRenderRequest* request) {
   const int32_t colormapIndex = ColormapIndex(colormap);
   // The variant these values need, if it is ready; the full program otherwise.
   const uint32_t variant = variants.ProgramFor(
-      DepthVariant::ForUniforms(colormapIndex, showEdges, depthSweep, lumaPulse, colormapCycle, isolateBand));
+      DepthVariant::ForUniforms(blend, colormapIndex, showEdges, depthSweep, lumaPulse, colormapCycle, isolateBand));
   const Uniforms uniforms{variant != 0 ? variant : shader.GetProgramName()};
 
   glBindFramebuffer(GL_FRAMEBUFFER, request->hostFramebuffer);
