@@ -11,11 +11,14 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "effect/DepthShaders.h"
 #include "effect/DepthVariantPrograms.h"
 #include "tests/effect/EffectHarness.h"
 #include "tests/support/GLCallRecorder.h"
@@ -341,6 +344,33 @@ TEST_F(DepthVariants, ARefusedVariantIsReportedOnceAndNotTriedAgain) {
   recorder->Clear();
   for (int i = 0; i < 5; ++i) Frame();
   EXPECT_EQ(recorder->Count("glCreateProgram"), 0u) << "the refused variant was tried again";
+}
+
+// Mesa compiles every variant above; the reference front end must accept them
+// too, so that a stricter driver does not refuse one: every map with every
+// step on and with none, and each step alone.
+TEST(DepthVariantTexts, CompileAndLinkUnderGlslangValidator) {
+  const std::string validator = QVX_GLSLANG_VALIDATOR;
+  ASSERT_FALSE(validator.empty()) << "glslangValidator was not found: run scripts/bootstrap (glslang-tools)";
+  const std::string directory = ::testing::TempDir();
+  const std::string vertexPath = directory + "qvx_variant.vert";
+  const std::string fragmentPath = directory + "qvx_variant.frag";
+  std::ofstream(vertexPath) << depthVertexShaderText;
+  std::vector<DepthVariant> variants;
+  for (uint8_t map = 0; map <= DepthVariant::kGrayscale; ++map) {
+    variants.push_back({map, 0});
+    variants.push_back({map, 63});
+  }
+  for (uint8_t step = 1; step < 64; step <<= 1) variants.push_back({4, step});
+  const std::string text = depthFragmentShaderText;
+  const std::string version = "#version 410 core\n";
+  for (const DepthVariant& variant : variants) {
+    char defines[DepthVariant::kDefinesCapacity];
+    variant.WriteDefines(defines);
+    std::ofstream(fragmentPath) << version << defines << text.substr(version.size());
+    const std::string command = "'" + validator + "' -l '" + vertexPath + "' '" + fragmentPath + "' > /dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0) << "map " << int(variant.colormap) << " steps " << int(variant.steps);
+  }
 }
 
 }  // namespace
