@@ -262,6 +262,9 @@ int main(int argc, char** argv) {
   qvx::bench::fullHd = &fullHdScene;
   qvx::bench::small = &smallScene;
   plugMain(qvx::kInitialise, 0, nullptr);
+  // The module initialises GLEW at its first creation, setting the extension
+  // flags afresh; CreateWithoutVariants needs that done before it.
+  qvx::bench::Destroy(qvx::bench::Create());
   benchmark::RegisterBenchmark("Lifecycle/create_18", qvx::bench::CreateInstance)
       ->UseManualTime()
       ->Iterations(qvx::bench::kCreations)

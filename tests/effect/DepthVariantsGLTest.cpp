@@ -310,6 +310,9 @@ TEST_F(DepthVariants, KeepsAtMostItsCapacityAndDeletesEveryOneWithTheInstance) {
 }
 
 TEST_F(DepthVariants, WithoutTheCompletionQueryEveryFrameUsesTheFullProgram) {
+  // The module initialises GLEW at its first creation in a process, which
+  // would set the extension flags afresh: let that happen first.
+  std::make_unique<EffectInstance>().reset();
   const GLboolean khr = __GLEW_KHR_parallel_shader_compile;
   const GLboolean arb = __GLEW_ARB_parallel_shader_compile;
   __GLEW_KHR_parallel_shader_compile = GL_FALSE;
