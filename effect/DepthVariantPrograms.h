@@ -11,8 +11,9 @@
 //
 // At most kCapacity variants are kept, the least recently used giving way,
 // and one compile is under way at a time, so settings that change every
-// frame do not queue compiles. GL objects are made only inside
-// ProgramFor and deleted only by Release, with the instance's context current.
+// frame do not queue compiles. GL objects are made and deleted only inside
+// ProgramFor (a refused or displaced variant) and Release, with the
+// instance's context current.
 // A call that finds its variant ready makes no GL call and allocates nothing.
 #pragma once
 
