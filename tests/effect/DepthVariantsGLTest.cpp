@@ -107,6 +107,14 @@ class DepthVariants : public ::testing::Test {
     texture.reset();
   }
 
+  // Another input: a picture inside a texture of the given size and wrap.
+  void UseInput(uint32_t pictureWidth, uint32_t pictureHeight, uint32_t width, uint32_t height, TextureWrap wrap) {
+    texels = MakeDepthTexture(width, height, wrap);
+    texture = std::make_unique<InputTexture>(texels);
+    input = texture->Describe(pictureWidth, pictureHeight);
+    target = std::make_unique<FloatFramebuffer>(width, height);
+  }
+
   // A new instance with the settings, recorded from its first frame on.
   void Create(const float (&settings)[8]) {
     recorder.reset();  // one recorder at a time
@@ -144,6 +152,9 @@ class DepthVariants : public ::testing::Test {
   // The last frame's pixels against the reference at the model clock.
   void ExpectReferencePixels(int32_t colormap, const std::string& what) {
     DepthUniforms uniforms;
+    const auto maxUV = ReferenceMaxUV(input.width, input.height, input.hardwareWidth, input.hardwareHeight);
+    uniforms.maxU = maxUV[0];
+    uniforms.maxV = maxUV[1];
     uniforms.blend = values[kBlend];
     uniforms.colormap = colormap;
     uniforms.showEdges = values[kShowEdges];
@@ -189,6 +200,27 @@ TEST_F(DepthVariants, EveryVariantGivesTheReferencePixels) {
     for (int i = 0; i < 7; ++i) EXPECT_EQ(Frame(), variant);
     ExpectReferencePixels(settings.expectedColormap, settings.name + ", later");
     effect.reset();
+  }
+}
+
+// The edge step's neighbours wrap as the texture does and lie one texel of
+// the whole allocated texture away, in a variant as in the full program.
+TEST_F(DepthVariants, EdgeVariantsFollowTheTexturesWrapAndSize) {
+  const struct {
+    const char* name;
+    uint32_t pictureWidth, pictureHeight, width, height;
+    TextureWrap wrap;
+  } inputs[] = {{"Repeat", 32, 32, 32, 32, TextureWrap::kRepeat},
+                {"MirroredRepeat", 32, 32, 32, 32, TextureWrap::kMirroredRepeat},
+                {"PictureInLargerTexture", 40, 24, 64, 32, TextureWrap::kClampToEdge}};
+  const Settings settings = Make("EdgesAndSweep", 1, 1.0f, 2 | 16, 1.0f, 0.5f);
+  for (const auto& shape : inputs) {
+    SCOPED_TRACE(shape.name);
+    UseInput(shape.pictureWidth, shape.pictureHeight, shape.width, shape.height, shape.wrap);
+    fullProgram.clear();
+    Create(settings.values);
+    ASSERT_TRUE(FramesUntilAVariant());
+    ExpectReferencePixels(1, shape.name);
   }
 }
 
