@@ -1,12 +1,16 @@
 // Frame cost of the effect against the pass-through limit, at three
-// resolutions, at the parameter defaults and with every effect on.
+// resolutions, for four settings: the parameter defaults, the colour map
+// Turbo alone, Turbo with edges, and every effect on.
 //
-// Each iteration draws one pass-through frame and one effect frame into the
-// same framebuffer from the same input, each followed by glFinish inside its
-// own timed interval, so both include all the GPU (or software rasteriser)
-// work and both see the same machine load. Which of the two goes first
-// alternates. The benchmark's time is the effect's; the counters give the
-// medians of both and their ratio, in wall-clock time and in process CPU time.
+// Each iteration draws one pass-through frame, one frame of the effect's full
+// program (what every frame cost before the specialised programs) and one
+// effect frame into the same framebuffer from the same input, each followed
+// by glFinish inside its own timed interval, so all include all the GPU (or
+// software rasteriser) work and all see the same machine load. Which goes
+// first rotates. Frames are timed only once the effect draws with the
+// settings' specialised program, if it gets one ("variant" 1). The
+// benchmark's time is the effect's; the counters give the medians and the
+// ratios to the pass-through, in wall-clock time and in process CPU time.
 //
 // Also: the CPU time a frame costs the host (code 17 submitted, not waited
 // for), and the heap allocations made during code 17: all of them, and those
@@ -24,6 +28,7 @@
 #include "bench/support/EffectUnderTest.h"
 #include "bench/support/FrameScene.h"
 #include "bench/support/FrameStatistics.h"
+#include "bench/support/FullProgram.h"
 #include "bench/support/PassThrough.h"
 
 namespace qvx::bench {
@@ -36,12 +41,17 @@ struct Resolution {
 
 constexpr Resolution kResolutions[] = {{1280, 720}, {1920, 1080}, {3840, 2160}};
 constexpr int kWarmUpFrames = 3;  // the driver compiles program variants on first use
+// Frames to wait at most for the effect's specialised program.
+constexpr int kVariantFrames = 50;
+constexpr const EffectSettings* kSettings[] = {&kDefaultSettings, &kTurboSettings, &kTurboEdgesSettings,
+                                               &kAllEffectsSettings};
 constexpr int kSubmitFrames = 400;
 
 // Made once, after the context: every benchmark shares them.
 struct Fixture {
   PassThrough passThrough;
   PassThrough fiveReads{PassThrough::Reads::kFive};
+  FullProgram fullProgram;
   EffectUnderTest effect{1920, 1080};
   std::vector<std::unique_ptr<FrameScene>> scenes;
 
@@ -84,44 +94,90 @@ FrameTime TimedFiveReadsFrame(FrameScene& scene) {
   return TimedFrame([&] { fixture->fiveReads.Draw(scene); });
 }
 
-// settings null: the five-reads program instead of the effect.
+FrameTime TimedFullProgramFrame(FrameScene& scene, const EffectSettings& settings) {
+  return TimedFrame([&] { fixture->fullProgram.Draw(scene, settings); });
+}
+
+struct Medians {
+  FrameSamples wall, cpu;
+  void Add(FrameTime time) {
+    wall.Add(time.wall);
+    cpu.Add(time.cpu);
+  }
+};
+
+void ReportRatios(benchmark::State& state, const char* name, Medians& subject, double passWall, double passCpu) {
+  const double wall = subject.wall.Median();
+  const double cpu = subject.cpu.Median();
+  state.counters[std::string(name) + "_ms"] = wall * 1e3;
+  state.counters[std::string(name) + "_cpu_ms"] = cpu * 1e3;
+  state.counters[std::string(name) + "_ratio"] = passWall > 0.0 ? wall / passWall : 0.0;
+  state.counters[std::string(name) + "_cpu_ratio"] = passCpu > 0.0 ? cpu / passCpu : 0.0;
+}
+
 void FrameAgainstPassThrough(benchmark::State& state, const EffectSettings* settings, Resolution resolution) {
   FrameScene& scene = fixture->SceneFor(resolution);
-  if (settings != nullptr) fixture->effect.Apply(*settings);
-  auto subjectFrame = settings != nullptr ? TimedEffectFrame : TimedFiveReadsFrame;
+  fixture->effect.Apply(*settings);
   for (int frame = 0; frame < kWarmUpFrames; ++frame) {
     TimedPassThroughFrame(scene);
-    subjectFrame(scene);
+    TimedFullProgramFrame(scene, *settings);
   }
+  // Until the variant draws, and one frame more: its first draw is the one
+  // in which the driver generates its machine code.
+  for (int frame = 0; frame < kVariantFrames; ++frame) {
+    TimedEffectFrame(scene);
+    if (fixture->effect.LastFrameUsedAVariant()) break;
+  }
+  TimedEffectFrame(scene);
 
-  FrameSamples effectFrames, passThroughFrames, effectCpu, passThroughCpu;
+  Medians effect, full, passThrough;
+  int turn = 0;
+  for (auto _ : state) {
+    FrameTime effectTime{};
+    for (int k = 0; k < 3; ++k) {
+      switch ((turn + k) % 3) {
+        case 0: passThrough.Add(TimedPassThroughFrame(scene)); break;
+        case 1: full.Add(TimedFullProgramFrame(scene, *settings)); break;
+        default:
+          effectTime = TimedEffectFrame(scene);
+          effect.Add(effectTime);
+          break;
+      }
+    }
+    turn = (turn + 1) % 3;
+    state.SetIterationTime(effectTime.wall);
+  }
+  state.counters["variant"] = fixture->effect.LastFrameUsedAVariant() ? 1.0 : 0.0;
+  const double passWall = passThrough.wall.Median();
+  const double passCpu = passThrough.cpu.Median();
+  state.counters["pass_ms"] = passWall * 1e3;
+  state.counters["pass_cpu_ms"] = passCpu * 1e3;
+  ReportRatios(state, "effect", effect, passWall, passCpu);
+  ReportRatios(state, "full", full, passWall, passCpu);
+}
+
+// The five-reads program against the pass-through.
+void FiveReadsAgainstPassThrough(benchmark::State& state, Resolution resolution) {
+  FrameScene& scene = fixture->SceneFor(resolution);
+  for (int frame = 0; frame < kWarmUpFrames; ++frame) {
+    TimedPassThroughFrame(scene);
+    TimedFiveReadsFrame(scene);
+  }
+  Medians fiveReads, passThrough;
   bool passThroughFirst = true;
   for (auto _ : state) {
-    FrameTime effect{}, passThrough{};
-    if (passThroughFirst) {
-      passThrough = TimedPassThroughFrame(scene);
-      effect = subjectFrame(scene);
-    } else {
-      effect = subjectFrame(scene);
-      passThrough = TimedPassThroughFrame(scene);
-    }
+    FrameTime fiveReadsTime{};
+    if (passThroughFirst) passThrough.Add(TimedPassThroughFrame(scene));
+    fiveReadsTime = TimedFiveReadsFrame(scene);
+    fiveReads.Add(fiveReadsTime);
+    if (!passThroughFirst) passThrough.Add(TimedPassThroughFrame(scene));
     passThroughFirst = !passThroughFirst;
-    effectFrames.Add(effect.wall);
-    passThroughFrames.Add(passThrough.wall);
-    effectCpu.Add(effect.cpu);
-    passThroughCpu.Add(passThrough.cpu);
-    state.SetIterationTime(effect.wall);
+    state.SetIterationTime(fiveReadsTime.wall);
   }
-  const double effectMedian = effectFrames.Median();
-  const double passThroughMedian = passThroughFrames.Median();
-  const double effectCpuMedian = effectCpu.Median();
-  const double passThroughCpuMedian = passThroughCpu.Median();
-  state.counters["effect_ms"] = effectMedian * 1e3;
-  state.counters["pass_ms"] = passThroughMedian * 1e3;
-  state.counters["ratio"] = passThroughMedian > 0.0 ? effectMedian / passThroughMedian : 0.0;
-  state.counters["effect_cpu_ms"] = effectCpuMedian * 1e3;
-  state.counters["pass_cpu_ms"] = passThroughCpuMedian * 1e3;
-  state.counters["cpu_ratio"] = passThroughCpuMedian > 0.0 ? effectCpuMedian / passThroughCpuMedian : 0.0;
+  const double passWall = passThrough.wall.Median();
+  const double passCpu = passThrough.cpu.Median();
+  state.counters["pass_ms"] = passWall * 1e3;
+  ReportRatios(state, "five_reads", fiveReads, passWall, passCpu);
 }
 
 // What code 17 costs the calling thread when the GL work is only queued. The
@@ -129,8 +185,11 @@ void FrameAgainstPassThrough(benchmark::State& state, const EffectSettings* sett
 void HostSubmit(benchmark::State& state, const EffectSettings* settings) {
   FrameScene& scene = fixture->SceneFor(kResolutions[0]);
   fixture->effect.Apply(*settings);
-  for (int frame = 0; frame < kWarmUpFrames; ++frame) fixture->effect.Render(scene.Request());
-  glFinish();
+  for (int frame = 0; frame < kWarmUpFrames + kVariantFrames; ++frame) {
+    fixture->effect.Render(scene.Request());
+    glFinish();
+    if (frame >= kWarmUpFrames && fixture->effect.LastFrameUsedAVariant()) break;
+  }
 
   FrameSamples submits;
   for (auto _ : state) {
@@ -142,6 +201,7 @@ void HostSubmit(benchmark::State& state, const EffectSettings* settings) {
     state.SetIterationTime(Seconds(start, end));
   }
   state.counters["submit_us"] = submits.Median() * 1e6;
+  state.counters["variant"] = fixture->effect.LastFrameUsedAVariant() ? 1.0 : 0.0;
 
   // Then, untimed, who allocates during a frame: the stack walks would
   // dominate the time.
@@ -180,7 +240,7 @@ void PassThroughSubmit(benchmark::State& state) {
 }
 
 void RegisterAll() {
-  for (const EffectSettings* settings : {&kDefaultSettings, &kAllEffectsSettings}) {
+  for (const EffectSettings* settings : kSettings) {
     for (Resolution resolution : kResolutions) {
       const std::string name = std::string("Frame/") + settings->name + "/" + std::to_string(resolution.width) +
                                "x" + std::to_string(resolution.height);
@@ -192,15 +252,15 @@ void RegisterAll() {
   // A fixed count: the timed part is microseconds, the untimed wait for each
   // frame milliseconds, so a minimum time would run for minutes.
   // The floor for a renderer that runs every step on every pixel.
-  benchmark::RegisterBenchmark("Frame/five_reads_floor/1920x1080", FrameAgainstPassThrough,
-                               static_cast<const EffectSettings*>(nullptr), Resolution{1920, 1080})
+  benchmark::RegisterBenchmark("Frame/five_reads_floor/1920x1080", FiveReadsAgainstPassThrough,
+                               Resolution{1920, 1080})
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("HostSubmit/pass_through", PassThroughSubmit)
       ->UseManualTime()
       ->Iterations(kSubmitFrames)
       ->Unit(benchmark::kMicrosecond);
-  for (const EffectSettings* settings : {&kDefaultSettings, &kAllEffectsSettings}) {
+  for (const EffectSettings* settings : kSettings) {
     const std::string name = std::string("HostSubmit/") + settings->name;
     benchmark::RegisterBenchmark(name.c_str(), HostSubmit, settings)
         ->UseManualTime()

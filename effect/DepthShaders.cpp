@@ -19,6 +19,12 @@ void main() {
 // alone is computed before the steps; texture reads are the ones the steps
 // need. A GPU, which branches over the steps that are off, finds all of this
 // cheap.
+//
+// The same text also builds the specialised variants (DepthVariant.h): a
+// variant's defines, put after the version line, switch each step on or off
+// outright and name the colour-map function, so a masked renderer pays only
+// for the steps that are on. Without them the text is the full program, in
+// which every step tests its uniform.
 const char* const depthFragmentShaderText = R"(#version 410 core
 uniform sampler2D InputTexture;
 uniform vec2 MaxUV;
@@ -33,6 +39,18 @@ uniform float IsolateBand;
 
 in vec2 uv;
 out vec4 fragColor;
+
+// A variant defines VARIANT, each step switch as true or false, BLEND_ONE
+// (Blend exactly 1) likewise, and MAP_FUNCTION as one of the six map
+// functions below; the full program tests the uniforms instead.
+#ifndef VARIANT
+#define CYCLE_ON (ColormapCycle > 0.0)
+#define SWEEP_ON (DepthSweep > 0.0)
+#define PULSE_ON (LumaPulse > 0.0)
+#define ISOLATE_ON (IsolateBand > 0.0)
+#define EDGES_ON (ShowEdges > 0.5)
+#define BLEND_ONE false
+#endif
 
 // BT.601 luma: the depth a pixel's colour encodes.
 const vec3 kLumaWeights = vec3(0.299, 0.587, 0.114);
@@ -68,15 +86,34 @@ vec3 rampColor(int first, bool sixPoints, float t) {
              (t - float(segment) * width) * segments);
 }
 
-vec3 inferno(float t) { return rampColor(0, false, t); }
-vec3 viridis(float t) { return rampColor(5, false, t); }
-vec3 magma(float t) { return rampColor(10, false, t); }
-vec3 plasma(float t) { return rampColor(15, false, t); }
-vec3 turbo(float t) { return rampColor(20, true, t); }
+// The same colour as rampColor, as the first point plus one ramp per segment,
+// each ramp clamped to 0..1 (so t outside 0..1 gives the end points). No
+// table index depends on the pixel: called with constant arguments, as the
+// named maps below are, the points fold into constants and the lookup is a
+// few multiply-adds instead of a per-pixel table read, which a masked
+// renderer gathers lane by lane.
+vec3 rampSum(int first, int segments, float t) {
+  float position = t * float(segments);
+  vec3 color = unpackPoint(kMapPoints[first]);
+  for (int i = 0; i < segments; ++i) {
+    color += (unpackPoint(kMapPoints[first + i + 1]) - unpackPoint(kMapPoints[first + i])) *
+             clamp(position - float(i), 0.0, 1.0);
+  }
+  return color;
+}
+
+// The maps by name, for a variant that knows its map.
+vec3 inferno(float t) { return rampSum(0, 4, t); }
+vec3 viridis(float t) { return rampSum(5, 4, t); }
+vec3 magma(float t) { return rampSum(10, 4, t); }
+vec3 plasma(float t) { return rampSum(15, 4, t); }
+vec3 turbo(float t) { return rampSum(20, 5, t); }
+vec3 grayscale(float t) { return vec3(clamp(t, 0.0, 1.0)); }
 
 // 0 inferno, 1 viridis, 2 magma, 3 plasma, 4 turbo, anything else grayscale.
-// The maps lie five points apart in the table, so the index finds its map
-// with one multiplication instead of a call per map.
+// The full program's lookup: the maps lie five points apart in the table, so
+// the index finds its map with one multiplication instead of a call per map
+// (a masked renderer would run all five calls).
 vec3 applyColormap(float t, int index) {
   t = clamp(t, 0.0, 1.0);
   if (index < 0 || index > 4) return vec3(t);
@@ -94,10 +131,12 @@ float circularDistance(float a, float b) {
 // fastest phase runs at 4 per unit), with fewer instructions than a software
 // rasteriser's general sin: x less the nearest multiple of 2 pi (2 pi split in
 // three parts whose products with the multiple are exact), then an odd
-// polynomial fitted on [-pi, pi].
+// polynomial fitted on [-pi, pi]. The reduction is precise: a compiler free
+// to reassociate could fold the three products into one and lose about 1e-2
+// at the clock's largest values.
 float sine(float x) {
   float turns = floor(x * 0.159154937 + 0.5);
-  float r = x - turns * 6.28125;
+  precise float r = x - turns * 6.28125;
   r -= turns * 0.00193786621;
   r -= turns * -2.55903137e-06;
   float z = r * r;
@@ -124,17 +163,21 @@ void main() {
 
   // Cycling turns the depth-to-colour mapping once every 2 / ColormapCycle.
   float dMapped = d;
-  if (ColormapCycle > 0.0) dMapped = fract(d + cycleShift);
+  if (CYCLE_ON) dMapped = fract(d + cycleShift);
+#ifdef VARIANT
+  vec3 depthColor = MAP_FUNCTION(dMapped);
+#else
   vec3 depthColor = applyColormap(dMapped, Colormap);
+#endif
 
   // A bright band sweeping through depth.
-  if (DepthSweep > 0.0) {
+  if (SWEEP_ON) {
     float band = 1.0 - smoothstep(0.0, 0.15, circularDistance(d, sweepCentre));
     depthColor += band * DepthSweep * 1.5;
   }
 
   // Brightness breathing at a depth-dependent phase.
-  if (LumaPulse > 0.0) {
+  if (PULSE_ON) {
     float phase1 = sine(Time * 2.0 + d * 6.2832) * 0.5 + 0.5;
     float phase2 = sine(Time * 3.1 + d * 12.566) * 0.5 + 0.5;
     float pulse = mix(phase1, phase2, 0.3);
@@ -142,14 +185,14 @@ void main() {
   }
 
   // Only a sweeping slice of depth keeps the effect's colours; the rest shows the input.
-  if (IsolateBand > 0.0) {
+  if (ISOLATE_ON) {
     float mask = 1.0 - smoothstep(0.12, 0.15, circularDistance(d, sliceCentre));
     depthColor = mix(depthColor, depthColor * mask + inputColor * (1.0 - mask), IsolateBand);
   }
 
   // Depth discontinuities in (flickering) white; the neighbours are one texel
   // of the whole allocated texture away and wrap as the texture does.
-  if (ShowEdges > 0.5) {
+  if (EDGES_ON) {
     float left = luma(tc + vec2(-texel.x, 0.0));
     float right = luma(tc + vec2(texel.x, 0.0));
     float up = luma(tc + vec2(0.0, texel.y));
@@ -158,6 +201,7 @@ void main() {
     depthColor = mix(depthColor, vec3(glow), step(0.03, edge));
   }
 
-  fragColor = vec4(mix(inputColor, depthColor, Blend), 1.0);
+  // Blend 1 gives the picture alone (mix would, within a rounding).
+  fragColor = vec4(BLEND_ONE ? depthColor : mix(inputColor, depthColor, Blend), 1.0);
 }
 )";

@@ -38,6 +38,17 @@ int32_t ColormapIndex(float colormap) {
   return static_cast<int32_t>(rounded);
 }
 
+// The uniforms of the program in use, full or variant, set by name with the
+// location looked up afresh each time, as the toolkit's setters do for the
+// full program. A variant lacks the uniforms of its steps that are off; their
+// location is -1 and the GL ignores the set.
+struct Uniforms {
+  GLuint program;
+  void SetInt(const char* name, int32_t value) const { glUniform1i(glGetUniformLocation(program, name), value); }
+  void SetFloat(const char* name, float value) const { glUniform1f(glGetUniformLocation(program, name), value); }
+  void SetVec2(const char* name, float x, float y) const { glUniform2f(glGetUniformLocation(program, name), x, y); }
+};
+
 }  // namespace
 
 uint32_t Tessivane::Create(CFFGLPlugin** instance) {
@@ -84,6 +95,9 @@ uint32_t Tessivane::InitGL(const Viewport* hostViewport) {
     qvx::SendHostLog(kQuadFailedText);
     return qvx::kFailure;
   }
+  // Variants are compiled later, by the frames that need them, and only
+  // where the driver can say without waiting whether a compile is done.
+  variants.Enable(GLEW_KHR_parallel_shader_compile || GLEW_ARB_parallel_shader_compile);
   qvx::SendHostLog(kInitOkText);
   viewport = *hostViewport;
   return qvx::kSuccess;
@@ -92,6 +106,7 @@ uint32_t Tessivane::InitGL(const Viewport* hostViewport) {
 uint32_t Tessivane::ReleaseGL() {
   shader.Release();
   quad.Release();
+  variants.Release();
   return qvx::kSuccess;
 }
 
@@ -130,25 +145,31 @@ uint32_t Tessivane::RenderFrame(const FrameRenderRequest* request) {
 
   accumulatedTime += static_cast<double>(speed) * kFrameSeconds * 2.0;
 
+  const int32_t colormapIndex = ColormapIndex(colormap);
+  // The variant these values need, if it is ready; the full program otherwise.
+  const uint32_t variant = variants.ProgramFor(
+      DepthVariant::ForUniforms(blend, colormapIndex, showEdges, depthSweep, lumaPulse, colormapCycle, isolateBand));
+  const Uniforms uniforms{variant != 0 ? variant : shader.GetProgramName()};
+
   glBindFramebuffer(GL_FRAMEBUFFER, request->hostFramebuffer);
   // The whole allocated texture; MaxUV below confines sampling to the picture.
   glViewport(0, 0, static_cast<GLsizei>(input->hardwareWidth), static_cast<GLsizei>(input->hardwareHeight));
 
-  ffglex::ScopedProgramBinding programBinding(shader.GetProgramName());
+  ffglex::ScopedProgramBinding programBinding(uniforms.program);
   ffglex::ScopedActiveTextureUnit unitBinding(kInputTextureUnit);
   ffglex::Scoped2DTextureBinding textureBinding(input->textureName);
 
-  shader.SetUniformInt("InputTexture", static_cast<int32_t>(kInputTextureUnit));
-  shader.SetUniformVec2("MaxUV", static_cast<float>(input->width) / static_cast<float>(input->hardwareWidth),
-                        static_cast<float>(input->height) / static_cast<float>(input->hardwareHeight));
-  shader.SetUniformFloat("Blend", blend);
-  shader.SetUniformInt("Colormap", ColormapIndex(colormap));
-  shader.SetUniformFloat("ShowEdges", showEdges);
-  shader.SetUniformFloat("Time", static_cast<float>(std::fmod(accumulatedTime, kTimeWrap)));
-  shader.SetUniformFloat("DepthSweep", depthSweep);
-  shader.SetUniformFloat("LumaPulse", lumaPulse);
-  shader.SetUniformFloat("ColormapCycle", colormapCycle);
-  shader.SetUniformFloat("IsolateBand", isolateBand);
+  uniforms.SetInt("InputTexture", static_cast<int32_t>(kInputTextureUnit));
+  uniforms.SetVec2("MaxUV", static_cast<float>(input->width) / static_cast<float>(input->hardwareWidth),
+                   static_cast<float>(input->height) / static_cast<float>(input->hardwareHeight));
+  uniforms.SetFloat("Blend", blend);
+  uniforms.SetInt("Colormap", colormapIndex);
+  uniforms.SetFloat("ShowEdges", showEdges);
+  uniforms.SetFloat("Time", static_cast<float>(std::fmod(accumulatedTime, kTimeWrap)));
+  uniforms.SetFloat("DepthSweep", depthSweep);
+  uniforms.SetFloat("LumaPulse", lumaPulse);
+  uniforms.SetFloat("ColormapCycle", colormapCycle);
+  uniforms.SetFloat("IsolateBand", isolateBand);
 
   quad.Draw();
   return qvx::kSuccess;  // the scopes unbind texture, unit, then program

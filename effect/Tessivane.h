@@ -1,7 +1,9 @@
 // Tessivane: the depth-map visualiser, the module's only plugin class. It
 // keeps the eight parameter values the host sets and its own animation clock,
 // and on every frame draws the first input texture through the depth program
-// (DepthShaders.h) into the host's framebuffer.
+// (DepthShaders.h) into the host's framebuffer: through the variant that holds
+// only the steps the frame's values switch on once it is ready
+// (DepthVariantPrograms.h), through the full program until then.
 //
 // What a frame leaves behind, so that the host can go on drawing without
 // re-binding: the host's framebuffer (request->hostFramebuffer) bound, the
@@ -15,6 +17,7 @@
 
 #include <cstdint>
 
+#include "effect/DepthVariantPrograms.h"
 #include "ffglex/FullscreenQuad.h"
 #include "ffglex/ShaderProgram.h"
 #include "framework/Plugin.h"
@@ -55,8 +58,9 @@ class Tessivane : public CFFGLPlugin {
   // The member a parameter index stores into, or null above 7.
   float* ParameterMember(uint32_t index);
 
-  ffglex::ShaderProgram shader;
+  ffglex::ShaderProgram shader;  // the full program: every step, each behind its uniform's test
   ffglex::FullscreenQuad quad;
+  DepthVariantPrograms variants;
   float colormap = 5.0f;  // value of the chosen option element; rounded only for the shader
   float blend = 1.0f;
   float showEdges = 0.0f;

@@ -19,6 +19,10 @@ struct EffectSettings {
 extern const EffectSettings kDefaultSettings;
 // Everything on: edges, sweep, pulse, cycling, isolated band and a colour map.
 extern const EffectSettings kAllEffectsSettings;
+// The colour map Turbo and nothing else.
+extern const EffectSettings kTurboSettings;
+// Turbo with edges.
+extern const EffectSettings kTurboEdgesSettings;
 
 class EffectUnderTest {
  public:
@@ -32,9 +36,13 @@ class EffectUnderTest {
   // Code 17; answers plugMain's result.
   uint64_t Render(FrameRenderRequest* request);
   void* Handle() const { return handle; }
+  // Whether the last frame drew with a specialised program: with another
+  // program than the instance's first frame, which always uses the full one.
+  bool LastFrameUsedAVariant() const;
 
  private:
   void* handle = nullptr;
+  uint32_t fullProgram = 0;
 };
 
 }  // namespace qvx::bench

@@ -107,6 +107,10 @@ TEST_F(EffectFrame, SetsTheTenUniformsByNameInOrderWithTheDefaults) {
 }
 
 TEST_F(EffectFrame, MakesItsCallsInOrderAndLeavesOnlyFramebufferAndViewport) {
+  // A steady frame: the first frames start and poll the compile of the
+  // settings' specialised program (DepthVariantsGLTest.cpp checks those).
+  Frame();
+  Frame();
   Frame();
   // glBindTexture, glViewport and glDrawArrays are direct exports and not seen here.
   std::vector<std::string> expected = {"glBindFramebuffer", "glUseProgram", "glActiveTexture"};

@@ -1,7 +1,8 @@
 // A frame allocates nothing. This program replaces the global allocation
 // functions with counting ones and counts around plugMain's code 17. The
-// driver may allocate while it compiles a program variant on first use, so
-// frames are counted after a warm-up with the same settings. operator new is
+// driver may allocate while it compiles a program or its machine code on
+// first use, so frames are counted after a warm-up with the same settings,
+// once the effect's specialised program for them draws. operator new is
 // counted from any caller (module code reaches it directly or through the
 // C++ library); malloc, calloc and realloc only when called from this
 // program's own code, which holds the module's code but not the driver's.
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "tests/effect/EffectHarness.h"
 #include "tests/support/GLContext.h"
@@ -133,29 +135,118 @@ TEST(FrameAllocation, TheCountersSeeAllocationsFromThisProgram) {
   EXPECT_EQ(mallocs, QVX_COUNT_MALLOC ? 1u : 0u);
 }
 
-TEST(FrameAllocation, AFrameAllocatesNothing) {
+// Notes the program each frame draws with, without allocating: GLEW's
+// glUseProgram pointer is swapped for one that remembers the last nonzero
+// name, and put back at the end.
+class ProgramWatch {
+ public:
+  ProgramWatch() {
+    original = __glewUseProgram;
+    __glewUseProgram = &Note;
+  }
+  ~ProgramWatch() { __glewUseProgram = original; }
+  static GLuint Last() { return last; }
+
+ private:
+  static void GLAPIENTRY Note(GLuint program) {
+    if (program != 0) last = program;
+    original(program);
+  }
+  static inline PFNGLUSEPROGRAMPROC original = nullptr;
+  static inline GLuint last = 0;
+};
+
+class FrameAllocationGL : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(context.Valid()) << context.Error();
+    ASSERT_TRUE(LoadGLForTests());
+    texture = std::make_unique<InputTexture>(texels);
+    input = texture->Describe(40, 24);
+    target = std::make_unique<FloatTarget>(64, 32);
+    effect = std::make_unique<EffectInstance>();
+    ASSERT_NE(effect->Handle(), nullptr);
+    watch = std::make_unique<ProgramWatch>();
+  }
+  void TearDown() override {
+    watch.reset();
+    effect.reset();
+    target.reset();
+    texture.reset();
+  }
+  void Apply(const float (&settings)[8]) {
+    for (uint32_t index = 0; index < 8; ++index) ASSERT_EQ(effect->SetParameter(index, settings[index]), 0u);
+  }
+  GLuint Frame() {
+    EXPECT_EQ(effect->Render(&input, target->Framebuffer()), 0u);
+    return ProgramWatch::Last();
+  }
+  // Frames until the settings' specialised program draws (the driver's
+  // compile and first-draw allocations happen here, before counting).
+  void WarmUp(const float (&settings)[8]) {
+    Apply(settings);
+    for (int i = 0; i < 200 && Frame() == fullProgram; ++i) {
+    }
+    ASSERT_NE(Frame(), fullProgram) << "the variant was never ready";
+    glFinish();
+  }
+
   GlxContext context;
-  ASSERT_TRUE(context.Valid()) << context.Error();
-  ASSERT_TRUE(LoadGLForTests());
   const ReferenceTexture texels = MakeDepthTexture(64, 32, TextureWrap::kClampToEdge);
-  InputTexture texture(texels);
-  const TextureDescriptor input = texture.Describe(40, 24);
-  FloatTarget target(64, 32);
-  EffectInstance effect;
-  ASSERT_NE(effect.Handle(), nullptr);
-  // Every optional step on, so every branch of the frame runs.
-  const float settings[8] = {4.0f, 0.8f, 1.0f, 0.6f, 0.5f, 0.4f, 0.7f, 0.9f};
-  for (uint32_t index = 0; index < 8; ++index) ASSERT_EQ(effect.SetParameter(index, settings[index]), 0u);
-  for (int i = 0; i < 3; ++i) ASSERT_EQ(effect.Render(&input, target.Framebuffer()), 0u);
-  glFinish();
+  std::unique_ptr<InputTexture> texture;
+  TextureDescriptor input{};
+  std::unique_ptr<FloatTarget> target;
+  std::unique_ptr<EffectInstance> effect;
+  std::unique_ptr<ProgramWatch> watch;  // made once GLEW's pointers are loaded
+  GLuint fullProgram = 0;
+};
+
+// Every optional step on, so every step of the frame runs.
+constexpr float kEverything[8] = {4.0f, 0.8f, 1.0f, 0.6f, 0.5f, 0.4f, 0.7f, 0.9f};
+constexpr float kMapAndEdges[8] = {1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.5f};
+
+TEST_F(FrameAllocationGL, AFrameAllocatesNothing) {
+  Apply(kEverything);
+  fullProgram = Frame();  // the first frame always draws with the full program
+  WarmUp(kEverything);
 
   size_t news = 0, mallocs = 0;
+  GLuint program = 0;
   {
     CountAllocations scope;
-    for (int i = 0; i < 20; ++i) ASSERT_EQ(effect.Render(&input, target.Framebuffer()), 0u);
+    for (int i = 0; i < 20; ++i) program = Frame();
     news = newCount;
     mallocs = mallocCount;
   }
+  EXPECT_NE(program, fullProgram) << "the counted frames drew with the specialised program";
+  EXPECT_EQ(news, 0u);
+  EXPECT_EQ(mallocs, 0u);
+}
+
+TEST_F(FrameAllocationGL, SwitchingBetweenReadyVariantsAllocatesNothing) {
+  Apply(kEverything);
+  fullProgram = Frame();
+  WarmUp(kMapAndEdges);
+  const GLuint mapAndEdges = Frame();
+  WarmUp(kEverything);
+  const GLuint everything = Frame();
+  ASSERT_NE(mapAndEdges, everything);
+
+  size_t news = 0, mallocs = 0;
+  std::vector<GLuint> programs;
+  programs.reserve(20);
+  {
+    CountAllocations scope;
+    for (int i = 0; i < 10; ++i) {
+      Apply(kMapAndEdges);
+      programs.push_back(Frame());
+      Apply(kEverything);
+      programs.push_back(Frame());
+    }
+    news = newCount;
+    mallocs = mallocCount;
+  }
+  for (size_t i = 0; i < programs.size(); ++i) EXPECT_EQ(programs[i], i % 2 == 0 ? mapAndEdges : everything);
   EXPECT_EQ(news, 0u);
   EXPECT_EQ(mallocs, 0u);
 }
