@@ -24,6 +24,7 @@ PipelineResult RunFramePipeline(const PipelineParts& parts, uint64_t frameCount,
   };
 
   for (uint64_t frame = 0; frame < frameCount; ++frame) {
+    if (!parts.input.HasPicture(frame)) break;  // a stream or video that ended early
     if (frame == 0 || !parts.input.IsStill()) parts.texture.Upload(parts.input.Picture(frame));
     parts.instance.SetHostTime(static_cast<double>(frame) / framesPerSecond);
     parts.instance.Render(parts.texture.Descriptor(), parts.target.Framebuffer());

@@ -84,7 +84,9 @@ void RunRender(const RenderOptions& options) {
   video.ffmpeg = options.ffmpeg;
   CheckOutputTarget(target, video);
   InputSource input(MakeInputOptions(options.shared, width, height));
-  const uint64_t frameCount = options.frames != 0 ? options.frames : input.PictureCount();
+  // A stream of unknown length renders until it ends.
+  const uint64_t frameCount =
+      options.frames != 0 ? options.frames : (input.PictureCount() != 0 ? input.PictureCount() : kMostFrames);
 
   HostLog::SetEcho(!options.shared.quiet);
   HostSession session(ResolveModulePath(options.shared.module), ContextKind(options.shared));

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "tools/fxhost/base/ChildProcess.h"
 #include "tools/fxhost/base/Error.h"
@@ -20,15 +21,26 @@ struct ChildProcess::Impl {
   pid_t pid = -1;
   int input = -1;   // our end of the child's standard input
   int output = -1;  // the (unlinked) file the child prints into
+  int reading = -1; // our end of the child's standard output, with readOutput
   bool reaped = false;
+  std::mutex reaping;  // Kill (another thread) and Wait may meet
   int status = 0;
 };
 
-ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments) : impl(new Impl) {
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments, bool readOutput)
+    : impl(new Impl) {
   int pipeEnds[2];
+  int outputEnds[2] = {-1, -1};
   if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
     delete impl;
     throw Error(std::string("cannot make a pipe: ") + std::strerror(errno));
+  }
+  if (readOutput && pipe2(outputEnds, O_CLOEXEC) != 0) {
+    const int code = errno;
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+    delete impl;
+    throw Error(std::string("cannot make a pipe: ") + std::strerror(code));
   }
   char outputName[] = "/tmp/fxhost-child-XXXXXX";
   impl->output = mkostemp(outputName, O_CLOEXEC);
@@ -37,8 +49,9 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], STDIN_FILENO);
+  if (readOutput) posix_spawn_file_actions_adddup2(&actions, outputEnds[1], STDOUT_FILENO);
   if (impl->output >= 0) {
-    posix_spawn_file_actions_adddup2(&actions, impl->output, STDOUT_FILENO);
+    if (!readOutput) posix_spawn_file_actions_adddup2(&actions, impl->output, STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, impl->output, STDERR_FILENO);
   }
   std::vector<char*> argv;
@@ -48,19 +61,23 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
   const int spawned = posix_spawn(&impl->pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(pipeEnds[0]);
+  if (readOutput) close(outputEnds[1]);
   if (spawned != 0) {
     close(pipeEnds[1]);
+    if (readOutput) close(outputEnds[0]);
     if (impl->output >= 0) close(impl->output);
     delete impl;
     throw Error("cannot start '" + program + "': " + std::strerror(spawned));
   }
   impl->input = pipeEnds[1];
+  impl->reading = outputEnds[0];
 }
 
 ChildProcess::~ChildProcess() {
   if (!impl->reaped) Kill();
   if (impl->input >= 0) close(impl->input);
   if (impl->output >= 0) close(impl->output);
+  if (impl->reading >= 0) close(impl->reading);
   delete impl;
 }
 
@@ -80,10 +97,28 @@ bool ChildProcess::Write(const void* data, size_t size) {
 }
 
 bool ChildProcess::Finish() {
+  CloseInput();
+  return Wait();
+}
+
+void ChildProcess::CloseInput() {
   if (impl->input >= 0) {
     close(impl->input);
     impl->input = -1;
   }
+}
+
+size_t ChildProcess::Read(void* data, size_t size) {
+  if (impl->reading < 0) return 0;
+  while (true) {
+    const ssize_t got = read(impl->reading, data, size);
+    if (got >= 0) return static_cast<size_t>(got);
+    if (errno != EINTR) return 0;
+  }
+}
+
+bool ChildProcess::Wait() {
+  std::lock_guard<std::mutex> lock(impl->reaping);
   if (!impl->reaped) {
     while (waitpid(impl->pid, &impl->status, 0) < 0 && errno == EINTR) {
     }
@@ -93,6 +128,7 @@ bool ChildProcess::Finish() {
 }
 
 void ChildProcess::Kill() {
+  std::lock_guard<std::mutex> lock(impl->reaping);
   if (impl->reaped) return;
   kill(impl->pid, SIGKILL);
   // The input stays open: a thread may still be writing into it, and now

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <mutex>
 #include <string>
 
 #include "tools/fxhost/base/ChildProcess.h"
@@ -17,18 +18,21 @@ struct ChildProcess::Impl {
   HANDLE process = nullptr;
   HANDLE input = nullptr;   // our end of the child's standard input
   HANDLE output = nullptr;  // our reading handle on the file the child prints into
+  HANDLE reading = nullptr; // our end of the child's standard output, with readOutput
   bool reaped = false;
+  std::mutex reaping;  // Kill (another thread) and Wait may meet
   DWORD exitCode = 1;
 
   void CloseAll() {
-    for (HANDLE* handle : {&process, &input, &output}) {
+    for (HANDLE* handle : {&process, &input, &output, &reading}) {
       if (*handle != nullptr) CloseHandle(*handle);
       *handle = nullptr;
     }
   }
 };
 
-ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments) : impl(new Impl) {
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments, bool readOutput)
+    : impl(new Impl) {
   SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE childInput = nullptr;
   // Only the child's end is inherited: were ours, the child would never see
@@ -37,6 +41,16 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
       !SetHandleInformation(impl->input, HANDLE_FLAG_INHERIT, 0)) {
     const DWORD code = GetLastError();
     if (childInput != nullptr) CloseHandle(childInput);
+    impl->CloseAll();
+    delete impl;
+    throw Error("cannot make a pipe: " + ErrorText(code));
+  }
+  HANDLE childStandardOutput = nullptr;
+  if (readOutput && (!CreatePipe(&impl->reading, &childStandardOutput, &inheritable, 1 << 20) ||
+                     !SetHandleInformation(impl->reading, HANDLE_FLAG_INHERIT, 0))) {
+    const DWORD code = GetLastError();
+    CloseHandle(childInput);
+    if (childStandardOutput != nullptr) CloseHandle(childStandardOutput);
     impl->CloseAll();
     delete impl;
     throw Error("cannot make a pipe: " + ErrorText(code));
@@ -62,7 +76,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = childInput;
   const bool haveOutput = childOutput != INVALID_HANDLE_VALUE;
-  startup.hStdOutput = haveOutput ? childOutput : GetStdHandle(STD_OUTPUT_HANDLE);
+  startup.hStdOutput = readOutput ? childStandardOutput : haveOutput ? childOutput : GetStdHandle(STD_OUTPUT_HANDLE);
   startup.hStdError = haveOutput ? childOutput : GetStdHandle(STD_ERROR_HANDLE);
 
   std::string commandLine = QuoteArgument(program);
@@ -73,6 +87,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
   const DWORD code = GetLastError();
   CloseHandle(childInput);
   if (haveOutput) CloseHandle(childOutput);
+  if (childStandardOutput != nullptr) CloseHandle(childStandardOutput);
   if (!created) {
     impl->CloseAll();
     delete impl;
@@ -103,10 +118,28 @@ bool ChildProcess::Write(const void* data, size_t size) {
 }
 
 bool ChildProcess::Finish() {
+  CloseInput();
+  return Wait();
+}
+
+void ChildProcess::CloseInput() {
   if (impl->input != nullptr) {
     CloseHandle(impl->input);
     impl->input = nullptr;
   }
+}
+
+size_t ChildProcess::Read(void* data, size_t size) {
+  if (impl->reading == nullptr) return 0;
+  const DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+  DWORD got = 0;
+  // Fails with ERROR_BROKEN_PIPE once the child has closed its output.
+  if (!ReadFile(impl->reading, data, chunk, &got, nullptr)) return 0;
+  return got;
+}
+
+bool ChildProcess::Wait() {
+  std::lock_guard<std::mutex> lock(impl->reaping);
   if (!impl->reaped) {
     WaitForSingleObject(impl->process, INFINITE);
     if (!GetExitCodeProcess(impl->process, &impl->exitCode)) impl->exitCode = 1;
@@ -116,6 +149,7 @@ bool ChildProcess::Finish() {
 }
 
 void ChildProcess::Kill() {
+  std::lock_guard<std::mutex> lock(impl->reaping);
   if (impl->reaped) return;
   TerminateProcess(impl->process, 1);
   // The input stays open: a thread may still be writing into it, and now

@@ -2,6 +2,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -40,6 +41,14 @@ std::string FindProgram(const std::string& program) {
     if (access(candidate.c_str(), X_OK) == 0 && std::filesystem::is_regular_file(candidate, error)) return candidate;
   }
   return {};
+}
+
+size_t ReadStandardInput(void* data, size_t size) {
+  while (true) {
+    const ssize_t got = read(STDIN_FILENO, data, size);
+    if (got >= 0) return static_cast<size_t>(got);
+    if (errno != EINTR) return 0;
+  }
 }
 
 void IgnoreBrokenPipes() { signal(SIGPIPE, SIG_IGN); }
