@@ -90,7 +90,8 @@ TEST(FxhostHelp, EveryCommandExplainsItsOptions) {
       {{"info", "--help"}, {"--thumbnail", "module"}},
       {{"render", "--help"},
        {"--input", "--output", "--param", "--range", "--invert", "--no-depth", "--frames", "--size", "--pad",
-        "--glx", "--gl", "--null", "--render-only", "--fps", "--ffmpeg", "--save-input", "--nearest", "--quiet"}},
+        "--glx", "--gl", "--null", "--render-only", "--fps", "--ffmpeg", "--save-input", "--nearest", "--quiet",
+        "--skip-gaps", "--start-number", "--channel", "--layer", "JPEG", "TIFF", "OpenEXR", "standard input"}},
       {{"sheet", "--help"}, {"--output", "--tile", "--columns", "--frame", "--param", "--input", "--glx"}},
   };
   WorkFolder folder;

@@ -44,7 +44,8 @@ void RegisterSharedOptions(CLI::App& command, SharedOptions& options) {
                      "(millimetres, metres, ...). Zero, and for float input NaN and infinity, is 'no depth'");
   command.add_flag("--invert", options.invert, "Make near bright: depth becomes 1 - depth after the range mapping");
   command.add_option("--no-depth", options.noDepthValue,
-                     "Show zero pixels (no depth measured) as this value from 0 to 1 instead of keeping them at 0");
+                     "Show pixels without depth (zero; for float input also NaN and infinity) as this value from 0 "
+                     "to 1 instead of 0");
   command.add_flag("--glx", options.glx,
                    "Make the GL context through GLX on $DISPLAY instead of headless EGL (same as --gl glx)");
   command.add_option("--gl", options.gl,
