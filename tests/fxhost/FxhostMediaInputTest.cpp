@@ -300,7 +300,8 @@ TEST(FxhostMediaInput, StandardInputStreamRendersWhatTheFileRenders) {
   EXPECT_EQ(ReadPicture(folder / "stream.png").samples, ReadPicture(folder / "file.png").samples);
 }
 
-TEST(FxhostMediaInput, WhatFfmpegCannotReadIsRefusedInOneLine) {
+// Inputs fxhost cannot take are refused in one line, before anything is written.
+TEST(FxhostMediaInput, UnusableInputsAreRefusedInOneLine) {
   WorkFolder folder;
   {
     std::FILE* notes = std::fopen((folder / "notes.mp4").c_str(), "w");
@@ -308,10 +309,23 @@ TEST(FxhostMediaInput, WhatFfmpegCannotReadIsRefusedInOneLine) {
     std::fputs("not a video at all\n", notes);
     std::fclose(notes);
   }
-  const RunResult run = RunFxhost({"render", QVX_MODULE_PATH, "-i", "notes.mp4", "-o", "out.png"}, folder.Path());
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.LastErrorLine().rfind("fxhost: error: cannot read 'notes.mp4'", 0), 0u) << run.err;
-  EXPECT_FALSE(std::filesystem::exists(folder / "out.png"));
+  struct RefusalCase {
+    std::vector<std::string> arguments;
+    const char* said;
+  };
+  const RefusalCase cases[] = {
+      {{"-i", "notes.mp4"}, "fxhost: error: cannot read 'notes.mp4'"},
+      {{"-i", DepthFixturePath(), "--channel", "Z"}, "--channel chooses a channel of OpenEXR input"},
+      {{"-i", "-"}, "fxhost: error: standard input (-i -) is empty"},
+  };
+  for (const RefusalCase& c : cases) {
+    std::vector<std::string> arguments = {"render", QVX_MODULE_PATH, "-o", "out.png"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const RunResult run = RunFxhost(arguments, folder.Path());
+    EXPECT_EQ(run.exitCode, 1) << c.said;
+    EXPECT_NE(run.LastErrorLine().find(c.said), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(folder / "out.png")) << c.said;
+  }
 }
 
 }  // namespace

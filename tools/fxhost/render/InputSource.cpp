@@ -195,6 +195,10 @@ InputSource::InputSource(const InputOptions& inputOptions) : options(inputOption
 
   firstRaw = LoadRaw(0);
   if (firstRaw.width == 0) throw Error("'" + FrameName(0) + "' holds no frame");
+  if (exrChannel.empty() && !(options.exr.channel.empty() && options.exr.layer.empty())) {
+    throw Error(std::string(options.exr.channel.empty() ? "--layer" : "--channel") +
+                " chooses a channel of OpenEXR input, and '" + FrameName(0) + "' is no OpenEXR file");
+  }
   MeasureRange(firstRaw);
   first = Prepare(firstRaw);
   current = first;
@@ -203,7 +207,10 @@ InputSource::InputSource(const InputOptions& inputOptions) : options(inputOption
 
 InputSource::~InputSource() {
   // A decoder waiting on a quiet stream would hold up the prefetch: end it first.
-  if (frames) frames->Stop();
+  {
+    std::lock_guard<std::mutex> lock(framesGuard);
+    if (frames) frames->Stop();
+  }
   if (next.valid()) next.wait();
 }
 
@@ -239,14 +246,19 @@ Image InputSource::LoadFile(const std::string& path, std::string* channel) const
 
 Image InputSource::LoadRaw(uint64_t position) {
   if (kind == Kind::kFiles) return LoadFile(list.files[position], position == 0 ? &exrChannel : nullptr);
-  if (!frames || position < framesNext) {
-    if (kind == Kind::kStream) throw Error("standard input cannot be read a second time");
-    frames = std::make_unique<MediaFrames>(MediaInput{videoArguments, videoName}, *video);
-    framesNext = 0;
+  MediaFrames* reader = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(framesGuard);
+    if (!frames || position < framesNext) {
+      if (kind == Kind::kStream) throw Error("standard input cannot be read a second time");
+      frames = std::make_unique<MediaFrames>(MediaInput{videoArguments, videoName}, *video);
+      framesNext = 0;
+    }
+    reader = frames.get();
   }
   Image picture;
   while (framesNext <= position) {
-    if (!frames->Next(&picture)) return Image();
+    if (!reader->Next(&picture)) return Image();
     ++framesNext;
   }
   return picture;

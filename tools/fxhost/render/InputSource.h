@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -101,7 +102,8 @@ class InputSource {
   std::string videoName;
   std::vector<std::string> videoArguments;  // how ffmpeg opens the video
   std::unique_ptr<MediaInfo> video;
-  std::unique_ptr<MediaFrames> frames;      // the video being read
+  std::unique_ptr<MediaFrames> frames;      // the video being read, replaced only by the loading thread
+  std::mutex framesGuard;                   // its replacement and Stop at the end
   uint64_t framesNext = 0;                  // the position frames->Next() gives
   std::unique_ptr<StandardInputFeed> feed;  // standard input that does not fit in memory
   std::unique_ptr<ScratchFile> scratch;     // standard input that does
