@@ -38,11 +38,18 @@ constexpr uint64_t kFrames = 24;
 // Paired runs per sink.
 constexpr int kRounds = 8;
 
+fxhost::InputOptions SceneOptions() {
+  fxhost::InputOptions options;
+  options.width = kWidth;
+  options.height = kHeight;
+  return options;
+}
+
 // The scene, texture, target and instance every run shares, made as
 // `fxhost render` makes them.
 struct Fixture {
   fxhost::HostSession session{QVX_BENCH_MODULE_PATH, "egl"};
-  fxhost::InputSource input{fxhost::InputOptions{"", kWidth, kHeight, {}}};
+  fxhost::InputSource input{SceneOptions()};
   fxhost::InputTexture texture{input.Picture(0), false, false};
   fxhost::RenderTarget target{texture.HardwareWidth(), texture.HardwareHeight()};
   fxhost::PluginInstance instance{session.Module(), Viewport{0, 0, target.Width(), target.Height()}};

@@ -91,7 +91,8 @@ TEST(FxhostHelp, EveryCommandExplainsItsOptions) {
       {{"render", "--help"},
        {"--input", "--output", "--param", "--range", "--invert", "--no-depth", "--frames", "--size", "--pad",
         "--glx", "--gl", "--null", "--render-only", "--fps", "--ffmpeg", "--save-input", "--nearest", "--quiet",
-        "-y,--overwrite", "'-' for standard output", "Exit status", "130", "143"}},
+        "-y,--overwrite", "'-' for standard output", "Exit status", "130", "143", "--skip-gaps", "--start-number",
+        "--channel", "--layer", "JPEG", "TIFF", "OpenEXR", "standard input"}},
       {{"sheet", "--help"},
        {"--output", "--tile", "--columns", "--frame", "--param", "--input", "--glx", "-y,--overwrite", "Exit status"}},
   };

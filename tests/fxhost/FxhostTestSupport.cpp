@@ -70,12 +70,14 @@ std::string RunResult::LastErrorLine() const {
   return start == std::string::npos ? text : text.substr(start + 1);
 }
 
-RunResult RunFxhost(const std::vector<std::string>& arguments, const std::string& folder) {
+RunResult RunFxhost(const std::vector<std::string>& arguments, const std::string& folder,
+                    const std::string& standardInput) {
   const std::string outPath = folder + "/.stdout";
   const std::string errPath = folder + "/.stderr";
   std::string command = "cd " + Quote(folder) + " && " + Quote(QVX_FXHOST_PATH);
   for (const std::string& argument : arguments) command += " " + Quote(argument);
-  command += " >" + Quote(outPath) + " 2>" + Quote(errPath) + " </dev/null";
+  command += " >" + Quote(outPath) + " 2>" + Quote(errPath) + " <" +
+             (standardInput.empty() ? std::string("/dev/null") : Quote(standardInput));
   const int status = std::system(command.c_str());
   RunResult result;
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

@@ -20,8 +20,10 @@ struct RunResult {
 };
 
 // Runs fxhost with the arguments (no shell involved in their meaning: each
-// is quoted) in the given folder.
-RunResult RunFxhost(const std::vector<std::string>& arguments, const std::string& folder);
+// is quoted) in the given folder, its standard input read from the file
+// standardInput (a path in the folder; empty: nothing).
+RunResult RunFxhost(const std::vector<std::string>& arguments, const std::string& folder,
+                    const std::string& standardInput = {});
 
 // A fresh folder under the system's temporary folder, removed at the end.
 class WorkFolder {

@@ -1,9 +1,10 @@
 // A program fxhost starts and feeds through its standard input (ffmpeg,
-// encoding video). What the program prints goes to a temporary file, read
-// back for error messages; a program that writes frames on to another
-// program gets the standard output ReserveStandardOutput kept instead. The
-// program does not see the terminal's Ctrl-C: fxhost ends it itself, after
-// noticing the request. Implemented per platform (platform/ChildProcess<Platform>.cpp).
+// encoding video; the encoded stream may go on to another program), or whose
+// standard output it reads (ffmpeg and ffprobe, decoding input). What the
+// program prints otherwise goes to a temporary file, read back for error
+// messages. The program does not see the terminal's Ctrl-C: fxhost ends it
+// itself, after noticing the request. Implemented per platform
+// (platform/ChildProcess<Platform>.cpp).
 #pragma once
 
 #include <cstddef>
@@ -12,11 +13,19 @@
 
 namespace fxhost {
 
+// Where a child's standard output goes.
+enum class ChildOutput {
+  kCaptured,  // with its standard error into the temporary file
+  kReserved,  // to the standard output ReserveStandardOutput kept (frames for another program)
+  kRead,      // through Read; only its standard error goes to the temporary file
+};
+
 class ChildProcess {
  public:
-  // Starts the program (a path) with the arguments. Throws Error when it cannot.
+  // Starts the program (a path) with the arguments, its standard output going
+  // where the destination says. Throws Error when it cannot.
   ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
-               bool toReservedOutput = false);
+               ChildOutput destination = ChildOutput::kCaptured);
   ~ChildProcess();  // kills and reaps a child still running
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
@@ -27,12 +36,24 @@ class ChildProcess {
   // status 0. An interrupt request (Interrupt.h) ends the wait: the child is
   // killed and the answer is false.
   bool Finish();
+  // Closes the child's input (it reads end of file) without waiting. Only the
+  // thread that writes may call it.
+  void CloseInput();
+  // Reads up to size bytes of the child's standard output (ChildOutput::kRead
+  // only); 0 at its end. Blocks until some bytes come.
+  size_t Read(void* data, size_t size);
+  // Reads exactly size bytes; false when the output ends before.
+  bool ReadAll(void* data, size_t size);
+  // Everything the child still writes to its standard output, to its end.
+  std::string ReadToEnd();
+  // Waits for the child to exit, leaving its input alone; true for status 0.
+  // An interrupt request ends the wait as in Finish.
+  bool Wait();
   // Ends the child at once and waits for it; writes into its input fail from then on.
   void Kill();
-  // The last line the child printed, for error messages.
+  // The last line the child printed into the temporary file, for error messages.
   std::string LastOutputLine() const;
-  // The last `most` bytes the child printed (standard output and error
-  // together), e.g. the whole answer of a program that prints little.
+  // The last `most` bytes of the temporary file.
   std::string OutputTail(size_t most) const;
 
  private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace fxhost {
 
@@ -11,6 +12,18 @@ Image::Image(uint32_t imageWidth, uint32_t imageHeight, uint32_t imageChannels, 
       channels(imageChannels),
       bitDepth(imageBitDepth),
       samples(static_cast<size_t>(imageWidth) * imageHeight * imageChannels, 0) {}
+
+void Image::SetFloats(std::vector<float> values) {
+  floats = std::move(values);
+  bitDepth = 16;
+  samples.resize(floats.size());
+  for (size_t i = 0; i < floats.size(); ++i) {
+    const float value = floats[i];
+    // NaN fails both comparisons and becomes 0.
+    const float clamped = value > 1.0f ? 1.0f : (value > 0.0f ? value : 0.0f);
+    samples[i] = static_cast<uint16_t>(std::lround(clamped * 65535.0f));
+  }
+}
 
 namespace {
 
@@ -53,6 +66,26 @@ Image ResizeImage(const Image& source, uint32_t width, uint32_t height) {
   const auto columns = AxisTaps(source.width, width);
   const auto rows = AxisTaps(source.height, height);
   Image target(width, height, source.channels, source.bitDepth);
+  if (source.IsFloat()) {
+    std::vector<float> values(target.samples.size(), 0.0f);
+    for (uint32_t y = 0; y < height; ++y) {
+      for (uint32_t x = 0; x < width; ++x) {
+        for (uint32_t c = 0; c < source.channels; ++c) {
+          float sum = 0.0f;
+          for (const Tap& row : rows[y]) {
+            for (const Tap& column : columns[x]) {
+              sum += row.weight * column.weight *
+                     source.floats[(static_cast<size_t>(row.position) * source.width + column.position) *
+                                       source.channels + c];
+            }
+          }
+          values[(static_cast<size_t>(y) * width + x) * source.channels + c] = sum;
+        }
+      }
+    }
+    target.SetFloats(std::move(values));
+    return target;
+  }
   const float most = static_cast<float>(source.MaximumSample());
   std::vector<float> accumulated(source.channels);
   for (uint32_t y = 0; y < height; ++y) {

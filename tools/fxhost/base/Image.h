@@ -1,6 +1,9 @@
 // A picture in memory as read from a PNG or made by fxhost: rows top first,
 // channels interleaved, every sample a 16-bit value of which an 8-bit image
-// uses the low 8 bits.
+// uses the low 8 bits. A float picture (float depth, and depth mapped from
+// it) also holds its samples as floats; its 16-bit samples are then those
+// values from 0 to 1 scaled to 0..65535 and clamped, for readers that know
+// only integers (PNG writing, the contact sheet's input tile).
 #pragma once
 
 #include <cstddef>
@@ -15,6 +18,11 @@ struct Image {
   uint32_t channels = 1;  // 1 grey, 2 grey + alpha, 3 RGB, 4 RGBA
   uint32_t bitDepth = 8;  // 8 or 16
   std::vector<uint16_t> samples;
+  std::vector<float> floats;  // empty unless the picture is float
+
+  bool IsFloat() const { return !floats.empty(); }
+  // Makes a float picture of the values: fills floats and the 16-bit samples.
+  void SetFloats(std::vector<float> values);
 
   Image() = default;
   Image(uint32_t imageWidth, uint32_t imageHeight, uint32_t imageChannels, uint32_t imageBitDepth);
@@ -27,12 +35,14 @@ struct Image {
     return samples[(static_cast<size_t>(y) * width + x) * channels + channel];
   }
   bool SameFormat(const Image& other) const {
-    return width == other.width && height == other.height && channels == other.channels && bitDepth == other.bitDepth;
+    return width == other.width && height == other.height && channels == other.channels &&
+           bitDepth == other.bitDepth && IsFloat() == other.IsFloat();
   }
 };
 
 // Scales to the given size: an area average where it shrinks, bilinear where
-// it grows. Channels and depth stay as they are.
+// it grows. Channels and depth stay as they are; float samples are resampled
+// as floats.
 Image ResizeImage(const Image& source, uint32_t width, uint32_t height);
 
 }  // namespace fxhost

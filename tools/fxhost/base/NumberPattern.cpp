@@ -1,10 +1,18 @@
 #include "tools/fxhost/base/NumberPattern.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <vector>
+#include <filesystem>
+
+#include "tools/fxhost/base/Error.h"
 
 namespace fxhost {
+namespace {
+
+bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+
+}  // namespace
 
 bool IsNumberPattern(const std::string& pattern) {
   size_t conversions = 0;
@@ -15,7 +23,7 @@ bool IsNumberPattern(const std::string& pattern) {
       continue;
     }
     size_t j = i + 1;
-    while (j < pattern.size() && std::isdigit(static_cast<unsigned char>(pattern[j])) != 0) ++j;
+    while (j < pattern.size() && IsDigit(pattern[j])) ++j;
     if (j >= pattern.size() || (pattern[j] != 'd' && pattern[j] != 'u')) return false;
     ++conversions;
     i = j;
@@ -27,6 +35,75 @@ std::string FormatNumberPattern(const std::string& pattern, uint64_t number) {
   std::vector<char> name(pattern.size() + 64);
   std::snprintf(name.data(), name.size(), pattern.c_str(), static_cast<unsigned>(number));
   return name.data();
+}
+
+std::vector<uint64_t> FindPatternNumbers(const std::string& pattern) {
+  const std::filesystem::path path(pattern);
+  const std::string namePattern = path.filename().string();
+  if (!IsNumberPattern(namePattern)) {
+    throw Error("the number in the input pattern '" + pattern + "' must be in the file name, not a folder name");
+  }
+  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  std::vector<uint64_t> numbers;
+  std::error_code error;
+  if (!std::filesystem::is_directory(folder, error)) return numbers;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    // Each run of digits in the name is a candidate; the pattern must make
+    // exactly this name from it (so "%04d" does not take "7" or "00007").
+    for (size_t start = 0; start < name.size();) {
+      if (!IsDigit(name[start])) {
+        ++start;
+        continue;
+      }
+      size_t end = start;
+      while (end < name.size() && IsDigit(name[end])) ++end;
+      if (end - start <= 9) {
+        const uint64_t number = std::stoull(name.substr(start, end - start));
+        if (FormatNumberPattern(namePattern, number) == name) {
+          numbers.push_back(number);
+          break;
+        }
+      }
+      start = end;
+    }
+  }
+  if (error) throw Error("cannot list the folder '" + folder.string() + "': " + error.message());
+  std::sort(numbers.begin(), numbers.end());
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  return numbers;
+}
+
+bool NaturalLess(const std::string& a, const std::string& b) {
+  size_t i = 0;
+  size_t j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (IsDigit(a[i]) && IsDigit(b[j])) {
+      size_t endA = i;
+      size_t endB = j;
+      while (endA < a.size() && IsDigit(a[endA])) ++endA;
+      while (endB < b.size() && IsDigit(b[endB])) ++endB;
+      // Compare the numbers without their leading zeros: longer is larger,
+      // same length compares digit by digit.
+      size_t startA = i;
+      size_t startB = j;
+      while (startA + 1 < endA && a[startA] == '0') ++startA;
+      while (startB + 1 < endB && b[startB] == '0') ++startB;
+      const size_t lengthA = endA - startA;
+      const size_t lengthB = endB - startB;
+      if (lengthA != lengthB) return lengthA < lengthB;
+      const int digits = a.compare(startA, lengthA, b, startB, lengthB);
+      if (digits != 0) return digits < 0;
+      if (endA - i != endB - j) return endA - i < endB - j;  // fewer leading zeros first
+      i = endA;
+      j = endB;
+      continue;
+    }
+    if (a[i] != b[j]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]);
+    ++i;
+    ++j;
+  }
+  return a.size() - i < b.size() - j;
 }
 
 }  // namespace fxhost

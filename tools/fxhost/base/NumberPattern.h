@@ -1,9 +1,10 @@
 // File names with one printf number in them ("frames/f_%04d.png"), for
-// numbered input and output sequences.
+// numbered input and output sequences, and the order of numbered names.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace fxhost {
 
@@ -14,5 +15,14 @@ bool IsNumberPattern(const std::string& pattern);
 
 // The pattern with the number put in. The pattern must pass IsNumberPattern.
 std::string FormatNumberPattern(const std::string& pattern, uint64_t number);
+
+// The numbers whose files exist, ascending: every file in the pattern's
+// folder that the pattern makes from some number. The number must be in the
+// file name, not in a folder name. Throws Error when the folder cannot be listed.
+std::vector<uint64_t> FindPatternNumbers(const std::string& pattern);
+
+// Name order with runs of digits compared as numbers: "frame_2" before
+// "frame_10"; equal numbers with fewer leading zeros first.
+bool NaturalLess(const std::string& a, const std::string& b);
 
 }  // namespace fxhost

@@ -6,16 +6,16 @@
 
 namespace fxhost {
 
-void InputFiles::Add(const std::string& path) {
+void GuardedInputs::Add(const std::string& path) {
   FileIdentity identity;
   if (IdentifyFile(path, &identity)) files.emplace(identity, path);
 }
 
-void InputFiles::Add(const std::vector<std::string>& paths) {
+void GuardedInputs::Add(const std::vector<std::string>& paths) {
   for (const std::string& path : paths) Add(path);
 }
 
-std::string InputFiles::Matching(const std::string& output) const {
+std::string GuardedInputs::Matching(const std::string& output) const {
   FileIdentity identity;
   if (!IdentifyFile(output, &identity)) return {};
   const auto found = files.find(identity);
@@ -27,7 +27,7 @@ std::string SameFileMessage(const std::string& output, const std::string& input)
          "' (the same file): fxhost never writes over what it reads; choose another output name";
 }
 
-void CheckOutputFile(const std::string& output, const InputFiles& inputs, bool overwrite, const std::string& option) {
+void CheckOutputFile(const std::string& output, const GuardedInputs& inputs, bool overwrite, const std::string& option) {
   const std::string input = inputs.Matching(output);
   if (!input.empty()) throw Error(SameFileMessage(output, input));
   std::error_code error;

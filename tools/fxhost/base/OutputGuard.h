@@ -13,7 +13,7 @@
 namespace fxhost {
 
 // The files a run reads, known by identity rather than by name.
-class InputFiles {
+class GuardedInputs {
  public:
   // Paths that name no existing file (the built-in scene, standard input) are skipped.
   void Add(const std::string& path);
@@ -27,7 +27,7 @@ class InputFiles {
 
 // Throws Error when output is one of the inputs, or exists while overwrite
 // is false. option names where the output came from ("-o", "--save-input").
-void CheckOutputFile(const std::string& output, const InputFiles& inputs, bool overwrite, const std::string& option);
+void CheckOutputFile(const std::string& output, const GuardedInputs& inputs, bool overwrite, const std::string& option);
 
 // The message for an output that is an input, shared with the sequence check.
 std::string SameFileMessage(const std::string& output, const std::string& input);

@@ -2,6 +2,7 @@
 // (platform/System<Platform>.cpp).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -19,6 +20,10 @@ int TerminalColumns();
 // names a file with a directory part and that file is executable); empty
 // when there is none.
 std::string FindProgram(const std::string& program);
+
+// Reads up to size bytes of fxhost's own standard input, unchanged (binary
+// on every platform); 0 at its end or on an error.
+size_t ReadStandardInput(void* data, size_t size);
 
 // Called once at start: writing into a pipe whose reader died (a crashed
 // encoder) must be an error answer, not a signal that kills fxhost.

@@ -11,7 +11,15 @@ struct TextureFormat {
   GLenum pixelFormat;
 };
 
-TextureFormat FormatFor(uint32_t channels, uint32_t bitDepth) {
+TextureFormat FormatFor(uint32_t channels, uint32_t bitDepth, bool isFloat) {
+  if (isFloat) {
+    switch (channels) {
+      case 1: return {GL_R32F, GL_RED};
+      case 2: return {GL_RG32F, GL_RG};
+      case 3: return {GL_RGB32F, GL_RGB};
+      default: return {GL_RGBA32F, GL_RGBA};
+    }
+  }
   const bool wide = bitDepth == 16;
   switch (channels) {
     case 1: return {wide ? GL_R16 : GL_R8, GL_RED};
@@ -35,8 +43,8 @@ InputTexture::InputTexture(const Image& format, bool pad, bool nearestFiltering)
   descriptor.hardwareWidth = pad ? NextPowerOfTwo(format.width) : format.width;
   descriptor.hardwareHeight = pad ? NextPowerOfTwo(format.height) : format.height;
   channels = format.channels;
-  sampleType = format.bitDepth == 16 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_BYTE;
-  const TextureFormat textureFormat = FormatFor(format.channels, format.bitDepth);
+  sampleType = format.IsFloat() ? GL_FLOAT : format.bitDepth == 16 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_BYTE;
+  const TextureFormat textureFormat = FormatFor(format.channels, format.bitDepth, format.IsFloat());
   pixelFormat = textureFormat.pixelFormat;
 
   glGenTextures(1, &texture);
@@ -53,7 +61,7 @@ InputTexture::InputTexture(const Image& format, bool pad, bool nearestFiltering)
     glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
   }
   // Zeros everywhere first, so the padding holds defined values.
-  const size_t bytesPerSample = format.bitDepth == 16 ? 2 : 1;
+  const size_t bytesPerSample = format.IsFloat() ? 4 : format.bitDepth == 16 ? 2 : 1;
   const std::vector<uint8_t> zeros(static_cast<size_t>(descriptor.hardwareWidth) * descriptor.hardwareHeight *
                                    channels * bytesPerSample);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -67,7 +75,9 @@ InputTexture::~InputTexture() { glDeleteTextures(1, &texture); }
 
 void InputTexture::Upload(const Image& picture) {
   const void* pixels = picture.samples.data();
-  if (sampleType == GL_UNSIGNED_BYTE) {
+  if (sampleType == GL_FLOAT) {
+    pixels = picture.floats.data();
+  } else if (sampleType == GL_UNSIGNED_BYTE) {
     staging.assign(picture.samples.begin(), picture.samples.end());
     pixels = staging.data();
   }

@@ -1,7 +1,8 @@
 // The module's input: one GL texture holding the picture, described to the
 // module by a TextureDescriptor. Grey pictures go into one-channel textures
-// (R8, or R16 so 16-bit depth keeps its full precision) that are swizzled to
-// read as grey; grey + alpha into two-channel ones swizzled likewise.
+// (R8, or R16 so 16-bit depth keeps its full precision, or R32F for depth
+// mapped from float input) that are swizzled to read as grey; grey + alpha
+// into two-channel ones swizzled likewise.
 //
 // With padding the texture is allocated at the next power of two on each side
 // and the picture fills its lower-left corner, as some hosts allocate; the

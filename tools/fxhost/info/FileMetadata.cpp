@@ -16,8 +16,6 @@ namespace fxhost {
 namespace {
 
 constexpr const char kPngSignature[] = "\x89PNG\r\n\x1a\n";
-// ffprobe's answer for a file's tags is small; more than this is not ours.
-constexpr size_t kLargestProbeAnswer = 1 << 20;
 
 bool StartsWithPngSignature(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -40,10 +38,11 @@ Metadata ReadVideoTags(const std::string& path) {
   if (ffprobe.empty()) {
     throw Error("reading a video's settings needs ffprobe (from ffmpeg), and it is not on PATH");
   }
-  ChildProcess probe(ffprobe, {"-v", "error", "-show_entries", "format_tags", "-of", "default=noprint_wrappers=1",
-                               path});
-  const bool answered = probe.Finish();
-  const std::string output = probe.OutputTail(kLargestProbeAnswer);
+  ChildProcess probe(ffprobe,
+                     {"-v", "error", "-show_entries", "format_tags", "-of", "default=noprint_wrappers=1", path},
+                     ChildOutput::kRead);
+  const std::string output = probe.ReadToEnd();
+  const bool answered = probe.Wait();
   if (!answered) throw Error("ffprobe cannot read '" + path + "': " + probe.LastOutputLine());
   Metadata metadata;
   std::istringstream lines(output);

@@ -142,7 +142,7 @@ void RunInfo(const InfoOptions& options) {
   }
   const std::string path = ResolveModulePath(options.module);
   if (!options.thumbnailPath.empty()) {
-    InputFiles module;
+    GuardedInputs module;
     module.Add(path);
     CheckOutputFile(options.thumbnailPath, module, options.overwrite, "--thumbnail");
   }

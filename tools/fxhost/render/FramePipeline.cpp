@@ -47,6 +47,7 @@ PipelineResult RunFramePipeline(const PipelineParts& parts, uint64_t frameCount,
 
   for (uint64_t frame = firstFrame; frame < frameCount; ++frame) {
     ThrowIfInterrupted();
+    if (!parts.input.HasPicture(frame)) break;  // a stream or video that ended early
     if (frame == firstFrame || !parts.input.IsStill()) {
       const Image& picture = parts.input.Picture(frame);
       parts.texture.Upload(parts.legend != nullptr ? parts.legend->ComposeInput(picture) : picture);

@@ -4,52 +4,128 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "tools/fxhost/base/Error.h"
 #include "tools/fxhost/base/NumberPattern.h"
 #include "tools/fxhost/base/PngFile.h"
+#include "tools/fxhost/base/ScratchFile.h"
+#include "tools/fxhost/render/MediaDecoder.h"
+#include "tools/fxhost/render/StandardInputFeed.h"
 #include "tools/fxhost/render/SyntheticScene.h"
 
 namespace fxhost {
 namespace {
 
+constexpr char kStandardInputName[] = "standard input";
+
+// The picture files a folder contributes.
+const char* const kPictureExtensions[] = {".png", ".jpg", ".jpeg", ".tif", ".tiff", ".exr",
+                                          ".pgm", ".ppm", ".pfm",  ".bmp", ".webp"};
+
 bool IsPattern(const std::string& input) { return input.find('%') != std::string::npos; }
 
-std::string FormatName(const Image& picture) {
-  static const char* kChannelNames[] = {"grey", "grey+alpha", "RGB", "RGBA"};
-  return std::to_string(picture.bitDepth) + "-bit " + kChannelNames[picture.channels - 1];
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+std::string Extension(const std::string& path) { return Lower(std::filesystem::path(path).extension().string()); }
+
+std::string ReadFileBytes(const std::string& path, size_t most = std::string::npos) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw Error("cannot open '" + path + "'");
+  std::string bytes;
+  if (most == std::string::npos) {
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  } else {
+    bytes.resize(most);
+    file.read(bytes.data(), static_cast<std::streamsize>(most));
+    bytes.resize(static_cast<size_t>(file.gcount()));
+  }
+  return bytes;
+}
+
+bool StartsLikePng(const std::string& bytes) { return bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0; }
+
+// ffmpeg reads a local file through its file protocol, so a name that looks
+// like another protocol ("http:", "pipe:") is still the file.
+MediaInput FileInput(const std::string& path, const std::string& name, const std::string& layer = {}) {
+  MediaInput input;
+  if (!layer.empty()) input.arguments = {"-layer", layer};
+  input.arguments.insert(input.arguments.end(), {"-i", "file:" + path});
+  input.name = name;
+  return input;
+}
+
+// Frame positions spread evenly from the first to the last.
+std::vector<uint64_t> SamplePositions(uint64_t count) {
+  std::vector<uint64_t> positions;
+  const uint64_t taken = std::min<uint64_t>(count, kRangeSampleFrames);
+  for (uint64_t i = 0; i < taken; ++i) {
+    positions.push_back(taken == 1 ? 0 : (i * (count - 1) + (taken - 1) / 2) / (taken - 1));
+  }
+  return positions;
+}
+
+bool SameRawFormat(const Image& a, const Image& b) {
+  return a.channels == b.channels && a.bitDepth == b.bitDepth && a.IsFloat() == b.IsFloat();
+}
+
+std::string JoinNumbers(const std::vector<uint64_t>& numbers, size_t most) {
+  std::string text;
+  for (size_t i = 0; i < numbers.size() && i < most; ++i) text += (i == 0 ? "" : ", ") + std::to_string(numbers[i]);
+  if (numbers.size() > most) text += " and " + std::to_string(numbers.size() - most) + " more";
+  return text;
 }
 
 }  // namespace
 
-std::vector<std::string> ListInputFiles(const std::string& input) {
-  std::vector<std::string> files;
+InputFiles ListInputFiles(const std::string& input, bool skipGaps, std::optional<uint64_t> startNumber) {
+  InputFiles list;
   std::error_code error;
   if (IsPattern(input)) {
     if (!IsNumberPattern(input)) throw Error("the input pattern '" + input + "' must hold exactly one number like %04d");
-    uint32_t number = 0;
-    // The first number that exists, looking at 0 and 1 and a little beyond.
-    while (number < 10 && !std::filesystem::exists(FormatNumberPattern(input, number), error)) ++number;
-    for (; std::filesystem::exists(FormatNumberPattern(input, number), error); ++number) {
-      files.push_back(FormatNumberPattern(input, number));
+    std::vector<uint64_t> numbers = FindPatternNumbers(input);
+    if (startNumber) {
+      if (!std::filesystem::exists(FormatNumberPattern(input, *startNumber), error)) {
+        throw Error("the start number " + std::to_string(*startNumber) + " of '" + input + "' does not exist (" +
+                    FormatNumberPattern(input, *startNumber) + ")");
+      }
+      numbers.erase(numbers.begin(), std::lower_bound(numbers.begin(), numbers.end(), *startNumber));
     }
-    if (files.empty()) throw Error("no file matches the pattern '" + input + "' (numbers from 0 to 9 tried)");
-    return files;
+    if (numbers.empty()) throw Error("no file matches the pattern '" + input + "'");
+    for (uint64_t number = numbers.front(), i = 0; i < numbers.size(); ++number) {
+      if (numbers[i] == number) {
+        list.files.push_back(FormatNumberPattern(input, number));
+        ++i;
+      } else {
+        list.missing.push_back(number);
+      }
+    }
+    if (!list.missing.empty() && !skipGaps) {
+      throw Error("'" + input + "' has numbers " + std::to_string(numbers.front()) + " to " +
+                  std::to_string(numbers.back()) + " with " + std::to_string(list.missing.size()) + " missing (" +
+                  JoinNumbers(list.missing, 10) + "); pass --skip-gaps to render the files there are");
+    }
+    return list;
   }
   if (std::filesystem::is_directory(input, error)) {
     for (const auto& entry : std::filesystem::directory_iterator(input, error)) {
-      std::string extension = entry.path().extension().string();
-      std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
-      if (entry.is_regular_file(error) && extension == ".png") files.push_back(entry.path().string());
+      const std::string extension = Extension(entry.path().string());
+      const bool picture = std::find(std::begin(kPictureExtensions), std::end(kPictureExtensions), extension) !=
+                           std::end(kPictureExtensions);
+      if (entry.is_regular_file(error) && picture) list.files.push_back(entry.path().string());
     }
     if (error) throw Error("cannot list the folder '" + input + "': " + error.message());
-    std::sort(files.begin(), files.end());
-    if (files.empty()) throw Error("the folder '" + input + "' holds no .png file");
-    return files;
+    std::sort(list.files.begin(), list.files.end(), NaturalLess);
+    if (list.files.empty()) throw Error("the folder '" + input + "' holds no picture file (.png, .exr, .tif, .jpg, ...)");
+    return list;
   }
   if (!std::filesystem::exists(input, error)) throw Error("the input '" + input + "' does not exist");
-  files.push_back(input);
-  return files;
+  list.files.push_back(input);
+  return list;
 }
 
 InputSource::InputSource(const InputOptions& inputOptions) : options(inputOptions) {
@@ -58,35 +134,181 @@ InputSource::InputSource(const InputOptions& inputOptions) : options(inputOption
     throw Error("the size " + std::to_string(options.width) + "x" + std::to_string(options.height) +
                 " is beyond " + std::to_string(kLargestSide) + " a side");
   }
-  Image raw;
   if (options.input.empty()) {
-    raw = MakeSyntheticScene(options.width != 0 ? options.width : kSceneWidth,
-                             options.height != 0 ? options.height : kSceneHeight);
-    rawFormat = "built-in scene";
+    kind = Kind::kScene;
+    firstRaw = MakeSyntheticScene(options.width != 0 ? options.width : kSceneWidth,
+                                  options.height != 0 ? options.height : kSceneHeight);
     // The scene is already 0..1 depth: it is stretched only when asked.
     DepthMappingOptions asked = options.depth;
     if (asked.range.empty() && !asked.invert && !asked.noDepthValue) {
       mapping.enabled = false;
     } else {
       if (asked.range.empty()) asked.range = "full";
-      mapping = ResolveDepthMapping(asked, raw);
+      mapping = ResolveDepthMapping(asked, firstRaw);
     }
-  } else {
-    files = ListInputFiles(options.input);
-    raw = ReadPng(files.front());
-    rawFormat = FormatName(raw);
-    mapping = ResolveDepthMapping(options.depth, raw);
+    first = Prepare(firstRaw);
+    current = first;
+    return;
   }
-  first = Prepare(raw);
+
+  std::string path = options.input;
+  if (options.input == "-") {
+    feed = std::make_unique<StandardInputFeed>();
+    const std::string& bytes = feed->Prefix();
+    if (feed->Complete()) {
+      // All of it is here: a file like any other.
+      scratch = std::make_unique<ScratchFile>(bytes, StartsLikePng(bytes) ? ".png" : LooksLikeExr(bytes) ? ".exr" : "");
+      feed.reset();
+      path = scratch->Path();
+    } else {
+      const ScratchFile probed(bytes, "");
+      video = std::make_unique<MediaInfo>(ProbeMedia(FileInput(probed.Path(), kStandardInputName), false));
+      kind = Kind::kStream;
+      videoName = kStandardInputName;
+      videoArguments = {"-i", "pipe:0"};
+      frames = std::make_unique<MediaFrames>(MediaInput{videoArguments, videoName}, *video, "", true);
+      feed->FeedInto(frames->Process());
+    }
+  }
+  if (kind != Kind::kStream) {
+    if (scratch) {
+      list.files.push_back(path);
+    } else {
+      list = ListInputFiles(path, options.skipGaps, options.startNumber);
+    }
+    kind = Kind::kFiles;
+    const std::string& only = list.files.front();
+    if (list.files.size() == 1 && Extension(only) != ".png") {
+      const std::string head = ReadFileBytes(only, 8);
+      if (!StartsLikePng(head) && !LooksLikeExr(head)) {
+        const std::string name = scratch ? kStandardInputName : only;
+        auto info = std::make_unique<MediaInfo>(ProbeMedia(FileInput(only, name), true));
+        if (info->frames > 1) {
+          kind = Kind::kVideo;
+          video = std::move(info);
+          videoName = name;
+          videoArguments = FileInput(only, name).arguments;
+        }
+      }
+    }
+  }
+
+  firstRaw = LoadRaw(0);
+  if (firstRaw.width == 0) throw Error("'" + FrameName(0) + "' holds no frame");
+  if (exrChannel.empty() && !(options.exr.channel.empty() && options.exr.layer.empty())) {
+    throw Error(std::string(options.exr.channel.empty() ? "--layer" : "--channel") +
+                " chooses a channel of OpenEXR input, and '" + FrameName(0) + "' is no OpenEXR file");
+  }
+  MeasureRange(firstRaw);
+  first = Prepare(firstRaw);
   current = first;
-  if (files.size() > 1) Prefetch(1);
+  if (!IsStill()) Prefetch(1);
 }
 
 InputSource::~InputSource() {
+  // A decoder waiting on a quiet stream would hold up the prefetch: end it first.
+  {
+    std::lock_guard<std::mutex> lock(framesGuard);
+    if (frames) frames->Stop();
+  }
   if (next.valid()) next.wait();
 }
 
-Image InputSource::Load(uint32_t position) const { return Prepare(ReadPng(files[position])); }
+uint64_t InputSource::PictureCount() const {
+  switch (kind) {
+    case Kind::kScene: return 1;
+    case Kind::kFiles: return list.files.size();
+    case Kind::kVideo: return video->frames;
+    case Kind::kStream: return 0;
+  }
+  return 1;
+}
+
+bool InputSource::IsStill() const { return kind == Kind::kScene || (kind == Kind::kFiles && list.files.size() == 1); }
+
+std::string InputSource::FrameName(uint64_t position) const {
+  if (kind == Kind::kFiles) return scratch ? std::string(kStandardInputName) : list.files[position];
+  return videoName + " frame " + std::to_string(position + 1);
+}
+
+Image InputSource::LoadFile(const std::string& path, std::string* channel) const {
+  const std::string name = scratch ? kStandardInputName : path;
+  const std::string head = ReadFileBytes(path, 8);
+  if (Extension(path) == ".png" || StartsLikePng(head)) return ReadPng(path);
+  if (LooksLikeExr(head)) {
+    const ExrForDecoding prepared = PrepareExrForDecoding(ReadFileBytes(path), name, options.exr);
+    const ScratchFile copy(prepared.bytes, ".exr");
+    if (channel != nullptr) *channel = prepared.channel;
+    return DecodeStill(FileInput(copy.Path(), name + " (channel " + prepared.channel + ")", prepared.layer));
+  }
+  return DecodeStill(FileInput(path, name));
+}
+
+Image InputSource::LoadRaw(uint64_t position) {
+  if (kind == Kind::kFiles) return LoadFile(list.files[position], position == 0 ? &exrChannel : nullptr);
+  MediaFrames* reader = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(framesGuard);
+    if (!frames || position < framesNext) {
+      if (kind == Kind::kStream) throw Error("standard input cannot be read a second time");
+      frames = std::make_unique<MediaFrames>(MediaInput{videoArguments, videoName}, *video);
+      framesNext = 0;
+    }
+    reader = frames.get();
+  }
+  Image picture;
+  while (framesNext <= position) {
+    if (!reader->Next(&picture)) return Image();
+    ++framesNext;
+  }
+  return picture;
+}
+
+Image InputSource::Load(uint64_t position) {
+  Image raw = LoadRaw(position);
+  if (raw.width == 0) return raw;  // the end of a stream
+  if (!SameRawFormat(raw, firstRaw)) {
+    throw Error("'" + FrameName(position) + "' is " + RawFormatName(raw) + ", unlike the first frame (" +
+                RawFormatName(firstRaw) + "): every frame of a sequence must have the same format, so one depth "
+                "range fits them all");
+  }
+  return Prepare(raw);
+}
+
+void InputSource::MeasureRange(const Image& firstPicture) {
+  if (!WantsAutomaticRange(options.depth, firstPicture) || IsStill() || kind == Kind::kStream) {
+    mapping = ResolveDepthMapping(options.depth, firstPicture);
+    if (kind == Kind::kStream && mapping.origin.rfind("auto", 0) == 0) mapping.origin = "auto from the first frame";
+    if (IsStill() && mapping.origin.rfind("auto", 0) == 0) mapping.origin = "auto";
+    return;
+  }
+  const uint64_t count = PictureCount();
+  const std::vector<uint64_t> positions = SamplePositions(count);
+  DepthSample sample;
+  if (kind == Kind::kFiles) {
+    for (uint64_t position : positions) {
+      const Image raw = position == 0 ? firstPicture : LoadFile(list.files[position]);
+      if (!SameRawFormat(raw, firstPicture)) {
+        throw Error("'" + FrameName(position) + "' is " + RawFormatName(raw) + ", unlike the first frame (" +
+                    RawFormatName(firstPicture) + "): every frame of a sequence must have the same format, so "
+                    "one depth range fits them all");
+      }
+      sample.Add(raw);
+    }
+  } else {
+    // One pass of the video that keeps only the chosen frames.
+    std::string filter = "select=";
+    for (size_t i = 0; i < positions.size(); ++i) filter += (i == 0 ? "" : "+") + ("eq(n\\," + std::to_string(positions[i]) + ")");
+    MediaFrames sampler(MediaInput{videoArguments, videoName}, *video, filter);
+    Image raw;
+    while (sampler.Next(&raw)) sample.Add(raw);
+  }
+  const std::string origin = "auto over " + (sample.Pictures() == count ? "all " + std::to_string(count)
+                                                                        : std::to_string(sample.Pictures()) + " of " +
+                                                                              std::to_string(count)) +
+                             " frames";
+  mapping = ResolveDepthMapping(options.depth, firstPicture, &sample, origin);
+}
 
 Image InputSource::Prepare(const Image& raw) const {
   Image mapped = ApplyDepthMapping(mapping, raw);
@@ -96,42 +318,73 @@ Image InputSource::Prepare(const Image& raw) const {
   return mapped;
 }
 
-void InputSource::Prefetch(uint32_t position) {
+void InputSource::Prefetch(uint64_t position) {
   nextPosition = position;
   next = std::async(std::launch::async, [this, position] { return Load(position); });
 }
 
-const Image& InputSource::Picture(uint64_t frameIndex) {
-  if (IsStill()) return first;
-  const auto position = static_cast<uint32_t>(frameIndex % files.size());
-  if (position == currentPosition) return current;
+bool InputSource::HasPicture(uint64_t frameIndex) {
+  if (IsStill()) return true;
+  const uint64_t count = PictureCount();
+  const uint64_t position = count == 0 ? frameIndex : frameIndex % count;
+  if (ended && position >= endPosition) return false;
+  if (position == currentPosition) return true;
+  Image loaded;
   if (next.valid() && nextPosition == position) {
-    current = next.get();
+    loaded = next.get();
   } else {
     if (next.valid()) next.wait();
     next = {};
-    current = position == 0 ? first : Load(position);
+    loaded = position == 0 ? first : Load(position);
   }
+  if (loaded.width == 0) {
+    ended = true;
+    endPosition = position;
+    return false;
+  }
+  current = std::move(loaded);
   currentPosition = position;
   if (!current.SameFormat(first)) {
-    throw Error("'" + files[position] + "' differs from the first picture in size or format (" +
-                std::to_string(current.width) + "x" + std::to_string(current.height) + " " + FormatName(current) +
-                ", expected " + std::to_string(first.width) + "x" + std::to_string(first.height) + " " +
-                FormatName(first) + ")");
+    throw Error("'" + FrameName(position) + "' differs from the first picture in size (" +
+                std::to_string(current.width) + "x" + std::to_string(current.height) + ", expected " +
+                std::to_string(first.width) + "x" + std::to_string(first.height) +
+                "); choose one size for all with --size");
   }
-  const uint32_t following = (position + 1) % static_cast<uint32_t>(files.size());
+  const uint64_t following = count == 0 ? position + 1 : (position + 1) % count;
   if (following != 0) Prefetch(following);  // position 0 is the first picture, kept
-  return current;
+  return true;
+}
+
+const Image& InputSource::Picture(uint64_t frameIndex) {
+  if (!HasPicture(frameIndex)) {
+    throw Error("the input ended after " + std::to_string(endPosition) + " frames, before frame " +
+                std::to_string(frameIndex + 1));
+  }
+  return IsStill() ? first : current;
 }
 
 std::string InputSource::Describe() const {
   std::string text;
-  if (files.empty()) {
-    text = rawFormat;
-  } else if (files.size() == 1) {
-    text = files.front() + " (" + rawFormat + ")";
-  } else {
-    text = std::to_string(files.size()) + " pictures from " + files.front() + " (" + rawFormat + ")";
+  const std::string format = RawFormatName(firstRaw);
+  switch (kind) {
+    case Kind::kScene: text = "built-in scene"; break;
+    case Kind::kFiles:
+      if (list.files.size() == 1) {
+        text = (scratch ? std::string(kStandardInputName) : list.files.front()) + " (" +
+               (exrChannel.empty() ? std::string() : "channel " + exrChannel + ", ") + format + ")";
+      } else {
+        text = std::to_string(list.files.size()) + " pictures from " + list.files.front() + " to " +
+               list.files.back() + " (" + (exrChannel.empty() ? std::string() : "channel " + exrChannel + ", ") +
+               format + ")";
+      }
+      if (!list.missing.empty()) {
+        text += ", skipped " + std::to_string(list.missing.size()) + " missing (" + JoinNumbers(list.missing, 10) + ")";
+      }
+      break;
+    case Kind::kVideo:
+      text = videoName + " (" + video->codec + " video, " + std::to_string(video->frames) + " frames, " + format + ")";
+      break;
+    case Kind::kStream: text = videoName + " (" + video->codec + " stream, " + format + ")"; break;
   }
   text += ", " + std::to_string(first.width) + "x" + std::to_string(first.height);
   text += ", depth range " + DescribeDepthMapping(mapping);

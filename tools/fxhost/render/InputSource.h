@@ -1,71 +1,127 @@
 // The pictures a render feeds the module, one per frame, already mapped to
 // depth (DepthMapping) and scaled to the chosen size:
 //   - no input: the built-in scene (SyntheticScene), one still picture;
-//   - a PNG file: one still picture;
+//   - a still picture file: PNG (read by fxhost itself), or anything ffmpeg
+//     reads (JPEG, TIFF, OpenEXR with a chosen channel, ...);
+//   - a video file (anything ffmpeg reads with more than one frame);
 //   - a pattern with a printf number ("in/depth_%04d.png"): the numbered
-//     files from the first that exists, stopping at the first gap;
-//   - a folder: its .png files in name order.
-// Frames of a sequence are decoded one ahead on a worker thread, so reading
-// files overlaps rendering. A render of more frames than a sequence holds
-// starts it over.
+//     files from the lowest number there is (or the given start number); a
+//     missing number is an error naming it, unless gaps are to be skipped;
+//   - a folder: its picture files in natural order (frame_2 before frame_10);
+//   - "-": standard input, a picture or a video stream.
+// Every frame must have the first one's format (channels, bit depth, float or
+// not): a frame of another format is refused, never mapped by the first
+// one's range. "auto" measures the range over a sample of the input spread
+// evenly across it (see kRangeSampleFrames); a stream that does not fit in
+// memory is measured on its first frame.
+// Frames are decoded one ahead on a worker thread, so reading overlaps
+// rendering. A render of more frames than the input holds starts it over
+// (not possible for a stream: its render ends with the stream).
 #pragma once
 
 #include <cstdint>
 #include <future>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "tools/fxhost/render/DepthMapping.h"
 #include "tools/fxhost/base/Image.h"
+#include "tools/fxhost/render/DepthMapping.h"
+#include "tools/fxhost/render/ExrChannels.h"
 
 namespace fxhost {
 
+class MediaFrames;
+class ScratchFile;
+class StandardInputFeed;
+struct MediaInfo;
+
+// "auto" looks at this many frames at most, spread evenly from the first to
+// the last (all of them when there are fewer).
+constexpr uint32_t kRangeSampleFrames = 16;
+
 struct InputOptions {
-  std::string input;     // empty: the built-in scene
+  std::string input;     // empty: the built-in scene; "-": standard input
   uint32_t width = 0;    // 0: the picture's own size (the scene: 1280x720)
   uint32_t height = 0;
   DepthMappingOptions depth;
+  bool skipGaps = false;                  // a pattern: render the numbers there are
+  std::optional<uint64_t> startNumber;    // a pattern: begin here instead of the lowest number
+  ExrChannelChoice exr;                   // OpenEXR: the channel or layer to read
 };
+
+// The files of a numbered pattern or folder, in order; a plain file alone.
+struct InputFiles {
+  std::vector<std::string> files;
+  std::vector<uint64_t> missing;  // numbers skipped over in a pattern (with skipGaps)
+};
+
+// Throws Error when there is none, or a pattern has a gap and gaps are not skipped.
+InputFiles ListInputFiles(const std::string& input, bool skipGaps = false,
+                          std::optional<uint64_t> startNumber = std::nullopt);
 
 class InputSource {
  public:
-  // Finds the pictures and reads the first. Throws Error.
+  // Finds the pictures, reads the first and decides the depth mapping. Throws Error.
   explicit InputSource(const InputOptions& options);
   ~InputSource();
 
-  uint32_t PictureCount() const { return static_cast<uint32_t>(files.empty() ? 1 : files.size()); }
-  bool IsStill() const { return files.size() <= 1; }
-  // The files read, in order (none for the built-in scene): outputs are checked against them.
-  const std::vector<std::string>& Files() const { return files; }
+  // The frames the input holds; 0 for a stream, whose length is unknown.
+  uint64_t PictureCount() const;
+  bool IsStill() const;
+  // The files read, in order (a video's one file; none for the built-in scene
+  // or a stream): outputs are checked against them.
+  const std::vector<std::string>& Files() const { return list.files; }
   uint32_t Width() const { return first.width; }
   uint32_t Height() const { return first.height; }
+  // Whether the input has a picture for the frame: false only once a stream
+  // or video has ended before it (the render then ends there).
+  bool HasPicture(uint64_t frameIndex);
   // The picture for a frame, valid until the next call. Throws Error when a
-  // later file is unreadable or differs in size from the first.
+  // later picture is unreadable, of another format than the first, or
+  // differs in size from the first (without a chosen size), or the input
+  // has ended.
   const Image& Picture(uint64_t frameIndex);
-  // "built-in scene 1280x720", "depth.png (16-bit grey, range 500 to 4000)", ...
+  // "built-in scene 1280x720", "depth.png (16-bit grey), ..., depth range 500 to 4000 (auto ...)"
   std::string Describe() const;
   // How raw values become the depth the module sees.
   const DepthMapping& Mapping() const { return mapping; }
 
  private:
-  Image Load(uint32_t position) const;
-  Image Prepare(const Image& raw) const;
-  void Prefetch(uint32_t position);
+  enum class Kind { kScene, kFiles, kVideo, kStream };
 
-  std::vector<std::string> files;  // empty for the built-in scene
+  void OpenVideo(const std::string& path);
+  Image LoadRaw(uint64_t position);
+  Image LoadFile(const std::string& path, std::string* channel = nullptr) const;
+  Image Load(uint64_t position);
+  Image Prepare(const Image& raw) const;
+  void Prefetch(uint64_t position);
+  void MeasureRange(const Image& firstRaw);
+  std::string FrameName(uint64_t position) const;
+
+  Kind kind = Kind::kScene;
   InputOptions options;
+  InputFiles list;
+  std::string videoName;
+  std::vector<std::string> videoArguments;  // how ffmpeg opens the video
+  std::unique_ptr<MediaInfo> video;
+  std::unique_ptr<MediaFrames> frames;      // the video being read, replaced only by the loading thread
+  std::mutex framesGuard;                   // its replacement and Stop at the end
+  uint64_t framesNext = 0;                  // the position frames->Next() gives
+  std::unique_ptr<StandardInputFeed> feed;  // standard input that does not fit in memory
+  std::unique_ptr<ScratchFile> scratch;     // standard input that does
+  std::string exrChannel;                   // the channel read from OpenEXR input
   DepthMapping mapping;
-  std::string rawFormat;
+  Image firstRaw;
   Image first;
   Image current;
-  uint32_t currentPosition = 0;
+  uint64_t currentPosition = 0;
   std::future<Image> next;
-  uint32_t nextPosition = 0;
+  uint64_t nextPosition = 0;
+  bool ended = false;
+  uint64_t endPosition = 0;
 };
-
-// Every file of a numbered pattern or folder, in order; a plain file alone.
-// Throws Error when there is none.
-std::vector<std::string> ListInputFiles(const std::string& input);
 
 }  // namespace fxhost

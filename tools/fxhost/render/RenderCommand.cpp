@@ -74,7 +74,7 @@ void CheckSize(uint32_t width, uint32_t height, int maximumSide, const char* wha
 std::vector<std::string> CheckOutputs(const RenderOptions& options, const OutputTarget& target,
                                       const InputSource& input, const std::string& modulePath, uint64_t frameCount,
                                       const FrameSpan& span) {
-  InputFiles inputs;
+  GuardedInputs inputs;
   inputs.Add(input.Files());
   inputs.Add(modulePath);
   const bool oneFile = target.kind == OutputKind::Picture || target.kind == OutputKind::Video;
@@ -182,7 +182,9 @@ void RunRender(const RenderOptions& options) {
   CheckOutputTarget(target, video);
   const std::string modulePath = ModulePath(options.shared, "render");
   InputSource input(MakeInputOptions(options.shared, width, height));
-  const uint64_t frameCount = options.frames != 0 ? options.frames : input.PictureCount();
+  // A stream of unknown length renders until it ends.
+  const uint64_t frameCount =
+      options.frames != 0 ? options.frames : (input.PictureCount() != 0 ? input.PictureCount() : kMostFrames);
   const FrameSpan span = ParseFrameRange(options.frameRange, frameCount);
 
   const std::vector<std::string> staleFrames = CheckOutputs(options, target, input, modulePath, frameCount, span);

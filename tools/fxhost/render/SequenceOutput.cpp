@@ -85,7 +85,7 @@ std::vector<SequenceFrameFile> ExistingSequenceFrames(const std::string& pattern
 }
 
 std::vector<std::string> CheckSequenceOutput(const std::string& pattern, uint64_t frameCount, uint64_t first,
-                                             uint64_t last, const InputFiles& inputs, bool overwrite) {
+                                             uint64_t last, const GuardedInputs& inputs, bool overwrite) {
   const std::vector<SequenceFrameFile> existing = ExistingSequenceFrames(pattern, frameCount);
   std::vector<std::string> paths;
   std::vector<std::string> stale;

@@ -12,7 +12,7 @@
 
 namespace fxhost {
 
-class InputFiles;
+class GuardedInputs;
 
 struct SequenceFrameFile {
   uint64_t number = 0;
@@ -31,7 +31,7 @@ std::vector<SequenceFrameFile> ExistingSequenceFrames(const std::string& pattern
 // outside first..last belong to other chunks and are left alone. Answers the
 // stale frames (to remove after success).
 std::vector<std::string> CheckSequenceOutput(const std::string& pattern, uint64_t frameCount, uint64_t first,
-                                             uint64_t last, const InputFiles& inputs, bool overwrite);
+                                             uint64_t last, const GuardedInputs& inputs, bool overwrite);
 
 // Removes the stale frames; answers a line saying what was removed (empty
 // when there was nothing). Throws Error when one cannot be removed.

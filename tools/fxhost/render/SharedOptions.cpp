@@ -20,17 +20,36 @@ void RegisterSharedOptions(CLI::App& command, SharedOptions& options) {
   command.add_option("module", options.module,
                      "The module to load (default: the Quorvalentix module built or installed with fxhost)");
   command.add_option("-i,--input", options.input,
-                     "Input: a PNG (8/16-bit grey, grey+alpha, RGB, RGBA), a numbered sequence like "
-                     "'in/depth_%04d.png', or a folder of PNGs; default: the built-in depth scene");
+                     "Input (default: the built-in depth scene): a picture (PNG, JPEG, TIFF 8/16-bit, OpenEXR "
+                     "half/float, ...), a video (mp4, mov, mkv, avi, webm; 8- or 16-bit grey such as FFV1 gray16), "
+                     "a numbered sequence like 'in/depth_%04d.png' (from its lowest number; a missing number is an "
+                     "error unless --skip-gaps), a folder of pictures (in natural order: 2 before 10), or '-' for "
+                     "standard input. Every frame must have the first one's format. Anything but PNG is read "
+                     "through ffmpeg and ffprobe on PATH");
   command.add_option("-p,--param", options.parameters,
                      "Set a parameter, by name or index: --param Colormap=Turbo --param \"Show Edges=1\" "
                      "--param Speed=0.8 (repeatable; option values by element name)");
+  command.add_flag("--skip-gaps", options.skipGaps,
+                     "A numbered sequence with missing numbers: render the files there are instead of stopping");
+  command.add_option("--start-number", options.startNumber,
+                     "A numbered sequence: begin at this number (default: the lowest number there is)")
+      ->check(CLI::Range(int64_t{0}, int64_t{999999999}));
+  command.add_option("--channel", options.channel,
+                     "OpenEXR: the channel to read as depth, by its full name ('Z', 'depth.Z', "
+                     "'ViewLayer.Depth.Z'); default: a channel named Z, depth or distance (top level first), "
+                     "else Y, else R, else the only one");
+  command.add_option("--layer", options.layer,
+                     "OpenEXR: read the depth channel of this layer ('depth' takes depth.Z), by the same rule");
   command.add_option("--range", options.range,
                      "Map raw depth to 0..1 before the module sees it: 'auto' (1st to 99th percentile of the "
-                     "non-zero pixels; the default for 16-bit grey input) or MIN:MAX in the input's raw units");
+                     "measured pixels of up to 16 frames spread evenly over the whole sequence or video, or of "
+                     "the first frame of a stream that does not fit in 16 MB; the default for 16-bit grey and "
+                     "float input; fxhost prints the range it used) or MIN:MAX in the input's raw units "
+                     "(millimetres, metres, ...). Zero, and for float input NaN and infinity, is 'no depth'");
   command.add_flag("--invert", options.invert, "Make near bright: depth becomes 1 - depth after the range mapping");
   command.add_option("--no-depth", options.noDepthValue,
-                     "Show zero pixels (no depth measured) as this value from 0 to 1 instead of keeping them at 0");
+                     "Show pixels without depth (zero; for float input also NaN and infinity) as this value from 0 "
+                     "to 1 instead of 0");
   command.add_flag("--glx", options.glx,
                    "Make the GL context through GLX on $DISPLAY instead of headless EGL (same as --gl glx)");
   command.add_option("--gl", options.gl,
@@ -98,6 +117,13 @@ InputOptions MakeInputOptions(const SharedOptions& options, uint32_t width, uint
   input.depth.range = options.range;
   input.depth.invert = options.invert;
   if (!std::isnan(options.noDepthValue)) input.depth.noDepthValue = options.noDepthValue;
+  input.skipGaps = options.skipGaps;
+  if (options.startNumber >= 0) input.startNumber = static_cast<uint64_t>(options.startNumber);
+  input.exr.channel = options.channel;
+  input.exr.layer = options.layer;
+  if (!input.exr.channel.empty() && !input.exr.layer.empty()) {
+    throw Error("--channel and --layer contradict each other: give --channel the full name, such as depth.Z");
+  }
   return input;
 }
 

@@ -23,6 +23,10 @@ struct SharedOptions {
   std::vector<std::string> parameters;
   std::string range;
   bool invert = false;
+  bool skipGaps = false;
+  int64_t startNumber = -1;  // -1: not given
+  std::string channel;       // OpenEXR
+  std::string layer;
   double noDepthValue = std::numeric_limits<double>::quiet_NaN();  // NaN: not given
   std::string gl;  // a context kind; empty: the default (headless EGL)
   bool glx = false;

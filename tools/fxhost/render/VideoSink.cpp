@@ -94,7 +94,7 @@ VideoSink::VideoSink(const OutputTarget& target, uint32_t width, uint32_t height
       program,
       EncoderArguments(encoding, target.container, width, height, settings.framesPerSecond, metadata,
                        file ? file->TemporaryPath() : std::string()),
-      toStandardOutput);
+      toStandardOutput ? ChildOutput::kReserved : ChildOutput::kCaptured);
   writer = std::thread([this] { WriteFrames(); });
 }
 

@@ -150,7 +150,7 @@ void RunSheet(const SheetOptions& options) {
                 std::to_string(session.MaximumSide()));
   }
   InputSource input(MakeInputOptions(options.shared, tileWidth, tileHeight));
-  InputFiles inputs;
+  GuardedInputs inputs;
   inputs.Add(input.Files());
   inputs.Add(modulePath);
   CheckOutputFile(options.output, inputs, options.shared.overwrite, "-o");

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 #include "tools/fxhost/base/ChildProcess.h"
@@ -24,17 +25,29 @@ struct ChildProcess::Impl {
   pid_t pid = -1;
   int input = -1;   // our end of the child's standard input
   int output = -1;  // the (unlinked) file the child prints into
+  int reading = -1; // our end of the child's standard output, with readOutput
   bool reaped = false;
+  std::mutex reaping;  // Kill (another thread) and Wait may meet
   int status = 0;
 };
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
-                           bool toReservedOutput)
+                           ChildOutput destination)
     : impl(new Impl) {
+  const bool readOutput = destination == ChildOutput::kRead;
+  const bool toReservedOutput = destination == ChildOutput::kReserved;
   int pipeEnds[2];
+  int outputEnds[2] = {-1, -1};
   if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
     delete impl;
     throw Error(std::string("cannot make a pipe: ") + std::strerror(errno));
+  }
+  if (readOutput && pipe2(outputEnds, O_CLOEXEC) != 0) {
+    const int code = errno;
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+    delete impl;
+    throw Error(std::string("cannot make a pipe: ") + std::strerror(code));
   }
   char outputName[] = "/tmp/fxhost-child-XXXXXX";
   impl->output = mkostemp(outputName, O_CLOEXEC);
@@ -43,10 +56,11 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], STDIN_FILENO);
+  if (readOutput) posix_spawn_file_actions_adddup2(&actions, outputEnds[1], STDOUT_FILENO);
   const int reserved = static_cast<int>(ReservedStandardOutput());
   if (toReservedOutput && reserved >= 0) posix_spawn_file_actions_adddup2(&actions, reserved, STDOUT_FILENO);
   if (impl->output >= 0) {
-    if (!toReservedOutput) posix_spawn_file_actions_adddup2(&actions, impl->output, STDOUT_FILENO);
+    if (destination == ChildOutput::kCaptured) posix_spawn_file_actions_adddup2(&actions, impl->output, STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, impl->output, STDERR_FILENO);
   }
   // A process group of its own: the terminal's Ctrl-C reaches fxhost only,
@@ -63,19 +77,23 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   close(pipeEnds[0]);
+  if (readOutput) close(outputEnds[1]);
   if (spawned != 0) {
     close(pipeEnds[1]);
+    if (readOutput) close(outputEnds[0]);
     if (impl->output >= 0) close(impl->output);
     delete impl;
     throw Error("cannot start '" + program + "': " + std::strerror(spawned));
   }
   impl->input = pipeEnds[1];
+  impl->reading = outputEnds[0];
 }
 
 ChildProcess::~ChildProcess() {
   if (!impl->reaped) Kill();
   if (impl->input >= 0) close(impl->input);
   if (impl->output >= 0) close(impl->output);
+  if (impl->reading >= 0) close(impl->reading);
   delete impl;
 }
 
@@ -95,23 +113,49 @@ bool ChildProcess::Write(const void* data, size_t size) {
 }
 
 bool ChildProcess::Finish() {
+  CloseInput();
+  return Wait();
+}
+
+void ChildProcess::CloseInput() {
   if (impl->input >= 0) {
     close(impl->input);
     impl->input = -1;
   }
-  while (!impl->reaped) {
+}
+
+size_t ChildProcess::Read(void* data, size_t size) {
+  if (impl->reading < 0) return 0;
+  while (true) {
+    const ssize_t got = read(impl->reading, data, size);
+    if (got >= 0) return static_cast<size_t>(got);
+    if (errno != EINTR) return 0;
+  }
+}
+
+// Polls rather than blocks, so that a Ctrl-C while waiting ends the child.
+bool ChildProcess::Wait() {
+  while (true) {
+    {
+      std::lock_guard<std::mutex> lock(impl->reaping);
+      if (impl->reaped) break;
+      const pid_t ended = waitpid(impl->pid, &impl->status, WNOHANG);
+      if (ended == impl->pid || (ended < 0 && errno != EINTR)) {
+        impl->reaped = true;
+        break;
+      }
+    }
     if (InterruptSignal() != 0) {
       Kill();
       return false;
     }
-    const pid_t ended = waitpid(impl->pid, &impl->status, WNOHANG);
-    if (ended == impl->pid || (ended < 0 && errno != EINTR)) impl->reaped = true;
-    else std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return WIFEXITED(impl->status) && WEXITSTATUS(impl->status) == 0;
 }
 
 void ChildProcess::Kill() {
+  std::lock_guard<std::mutex> lock(impl->reaping);
   if (impl->reaped) return;
   kill(impl->pid, SIGKILL);
   // The input stays open: a thread may still be writing into it, and now

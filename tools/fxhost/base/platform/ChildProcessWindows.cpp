@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <mutex>
 #include <string>
 
 #include "tools/fxhost/base/ChildProcess.h"
@@ -19,11 +20,13 @@ struct ChildProcess::Impl {
   HANDLE process = nullptr;
   HANDLE input = nullptr;   // our end of the child's standard input
   HANDLE output = nullptr;  // our reading handle on the file the child prints into
+  HANDLE reading = nullptr; // our end of the child's standard output, with ChildOutput::kRead
   bool reaped = false;
+  std::mutex reaping;  // Kill (another thread) and Wait may meet
   DWORD exitCode = 1;
 
   void CloseAll() {
-    for (HANDLE* handle : {&process, &input, &output}) {
+    for (HANDLE* handle : {&process, &input, &output, &reading}) {
       if (*handle != nullptr) CloseHandle(*handle);
       *handle = nullptr;
     }
@@ -31,8 +34,10 @@ struct ChildProcess::Impl {
 };
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
-                           bool toReservedOutput)
+                           ChildOutput destination)
     : impl(new Impl) {
+  const bool readOutput = destination == ChildOutput::kRead;
+  const bool toReservedOutput = destination == ChildOutput::kReserved;
   SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE childInput = nullptr;
   // Only the child's end is inherited: were ours, the child would never see
@@ -41,6 +46,16 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
       !SetHandleInformation(impl->input, HANDLE_FLAG_INHERIT, 0)) {
     const DWORD code = GetLastError();
     if (childInput != nullptr) CloseHandle(childInput);
+    impl->CloseAll();
+    delete impl;
+    throw Error("cannot make a pipe: " + ErrorText(code));
+  }
+  HANDLE childStandardOutput = nullptr;
+  if (readOutput && (!CreatePipe(&impl->reading, &childStandardOutput, &inheritable, 1 << 20) ||
+                     !SetHandleInformation(impl->reading, HANDLE_FLAG_INHERIT, 0))) {
+    const DWORD code = GetLastError();
+    CloseHandle(childInput);
+    if (childStandardOutput != nullptr) CloseHandle(childStandardOutput);
     impl->CloseAll();
     delete impl;
     throw Error("cannot make a pipe: " + ErrorText(code));
@@ -66,7 +81,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = childInput;
   const bool haveOutput = childOutput != INVALID_HANDLE_VALUE;
-  startup.hStdOutput = haveOutput ? childOutput : GetStdHandle(STD_OUTPUT_HANDLE);
+  startup.hStdOutput = readOutput ? childStandardOutput : haveOutput ? childOutput : GetStdHandle(STD_OUTPUT_HANDLE);
   // Kept inheritable by ReserveStandardOutput.
   if (toReservedOutput && ReservedStandardOutput() != -1) {
     startup.hStdOutput = reinterpret_cast<HANDLE>(ReservedStandardOutput());
@@ -81,6 +96,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
   const DWORD code = GetLastError();
   CloseHandle(childInput);
   if (haveOutput) CloseHandle(childOutput);
+  if (childStandardOutput != nullptr) CloseHandle(childStandardOutput);
   if (!created) {
     impl->CloseAll();
     delete impl;
@@ -111,26 +127,50 @@ bool ChildProcess::Write(const void* data, size_t size) {
 }
 
 bool ChildProcess::Finish() {
+  CloseInput();
+  return Wait();
+}
+
+void ChildProcess::CloseInput() {
   if (impl->input != nullptr) {
     CloseHandle(impl->input);
     impl->input = nullptr;
   }
-  if (!impl->reaped) {
-    // CREATE_NO_WINDOW leaves the child without the console, so Ctrl-C
-    // reaches fxhost alone; the wait looks at the request now and then.
-    while (WaitForSingleObject(impl->process, 20) == WAIT_TIMEOUT) {
-      if (InterruptSignal() != 0) {
-        Kill();
-        return false;
+}
+
+size_t ChildProcess::Read(void* data, size_t size) {
+  if (impl->reading == nullptr) return 0;
+  const DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+  DWORD got = 0;
+  // Fails with ERROR_BROKEN_PIPE once the child has closed its output.
+  if (!ReadFile(impl->reading, data, chunk, &got, nullptr)) return 0;
+  return got;
+}
+
+// CREATE_NO_WINDOW leaves the child without the console, so Ctrl-C reaches
+// fxhost alone; the wait looks at the request now and then, holding the lock
+// only while it looks at the child, so that Kill can take it.
+bool ChildProcess::Wait() {
+  while (true) {
+    {
+      std::lock_guard<std::mutex> lock(impl->reaping);
+      if (impl->reaped) break;
+      if (WaitForSingleObject(impl->process, 20) != WAIT_TIMEOUT) {
+        if (!GetExitCodeProcess(impl->process, &impl->exitCode)) impl->exitCode = 1;
+        impl->reaped = true;
+        break;
       }
     }
-    if (!GetExitCodeProcess(impl->process, &impl->exitCode)) impl->exitCode = 1;
-    impl->reaped = true;
+    if (InterruptSignal() != 0) {
+      Kill();
+      return false;
+    }
   }
   return impl->exitCode == 0;
 }
 
 void ChildProcess::Kill() {
+  std::lock_guard<std::mutex> lock(impl->reaping);
   if (impl->reaped) return;
   TerminateProcess(impl->process, 1);
   // The input stays open: a thread may still be writing into it, and now

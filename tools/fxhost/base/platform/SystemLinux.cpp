@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -44,6 +45,14 @@ std::string FindProgram(const std::string& program) {
     if (access(candidate.c_str(), X_OK) == 0 && std::filesystem::is_regular_file(candidate, error)) return candidate;
   }
   return {};
+}
+
+size_t ReadStandardInput(void* data, size_t size) {
+  while (true) {
+    const ssize_t got = read(STDIN_FILENO, data, size);
+    if (got >= 0) return static_cast<size_t>(got);
+    if (errno != EINTR) return 0;
+  }
 }
 
 void IgnoreBrokenPipes() { signal(SIGPIPE, SIG_IGN); }

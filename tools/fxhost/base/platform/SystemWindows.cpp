@@ -79,6 +79,16 @@ std::string FindProgram(const std::string& program) {
 
 // Windows raises no signal for a pipe whose reader died: the write itself
 // fails, which is the answer fxhost wants.
+size_t ReadStandardInput(void* data, size_t size) {
+  // The handle itself, not the C runtime's text-mode stdin: bytes unchanged.
+  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  if (input == nullptr || input == INVALID_HANDLE_VALUE) return 0;
+  const DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+  DWORD got = 0;
+  if (!ReadFile(input, data, chunk, &got, nullptr)) return 0;  // ERROR_BROKEN_PIPE: the writer is done
+  return got;
+}
+
 void IgnoreBrokenPipes() {}
 
 namespace {
