@@ -1,8 +1,10 @@
 #include "host/Dispatcher.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "framework/Plugin.h"
 #include "host/FunctionCodes.h"
@@ -103,25 +105,28 @@ uint64_t EnableCapability16(CFFGLPlugin& instance) {
   return kFailure;  // this code answers failure in every case
 }
 
-// What the contract table says is refused before anyone is asked: a null
-// record, a text buffer of size 0, and for code 49 any value but 16.
-bool InputUsable(Input kind, uint64_t input) {
+// What the contra// What the contract table says is refused before anyone is asked: a null
+// record, a text buffer of size 0, and for code 49 any value but 16. The
+// kind is a compile-time constant, so a code that takes a plain value pays nothing.
+constexpr bool InputUsable(Input kind, uint64_t input) {
   if (kind == Input::kCapability16Value) return Low32(input) == kCapability16;
   if (!IsRecord(kind)) return true;
   if (input == 0) return false;
   return kind != Input::kTextCopyRequest || RecordAt<TextCopyRequest>(input)->bufferSize != 0;
 }
 
-// Codes 0 and 13.
-uint64_t AnswerFromDescriptor(uint32_t code, uint64_t failure) {
-  const CFFGLPluginDescriptor* descriptor = GetRegisteredDescriptor();
-  if (descriptor == nullptr) return failure;
-  return code == kGetIdentity ? Address(descriptor->GetIdentity()) : Address(descriptor->GetDetails());
+// What each answerer does per code. Each is instantiated only for the codes
+// the table routes to it, and the switch folds to the one case.
+
+template <uint32_t kCode>
+uint64_t FromDescriptor(const CFFGLPluginDescriptor& descriptor) {
+  static_assert(kCode == kGetIdentity || kCode == kGetDetails);
+  return kCode == kGetIdentity ? Address(descriptor.GetIdentity()) : Address(descriptor.GetDetails());
 }
 
-// Codes 2, 18 and 34.
-uint64_t AnswerFromModule(uint32_t code, uint64_t input) {
-  switch (code) {
+template <uint32_t kCode>
+uint64_t FromModule(uint64_t input) {
+  switch (kCode) {
     case kInitialise:
       return EnsurePrototype();
     case kDeinitialise:
@@ -134,8 +139,9 @@ uint64_t AnswerFromModule(uint32_t code, uint64_t input) {
 }
 
 // Codes 31, 35, 36 and 45: the named instance's registry, else the prototype's.
-uint64_t AnswerFromRegistry(uint32_t code, uint64_t input, const CFFGLPluginManager& registry) {
-  switch (code) {
+template <uint32_t kCode>
+uint64_t FromRegistry(uint64_t input, const CFFGLPluginManager& registry) {
+  switch (kCode) {
     case kGetElementCount:
       return registry.GetElementCount(Low32(input));
     case kGetParameterVisibility:
@@ -154,9 +160,10 @@ uint64_t AnswerFromRegistry(uint32_t code, uint64_t input, const CFFGLPluginMana
 }
 
 // The codes the prototype alone answers, even when the host names an instance.
-uint64_t AnswerFromPrototype(uint32_t code, uint64_t input, const CFFGLPlugin& prototype) {
+template <uint32_t kCode>
+uint64_t FromPrototype(uint64_t input, const CFFGLPlugin& prototype) {
   const uint32_t index = Low32(input);
-  switch (code) {
+  switch (kCode) {
     case kGetParameterCount:
       return static_cast<uint32_t>(prototype.GetParameterCount());
     case kGetParameterName:
@@ -199,10 +206,10 @@ uint64_t AnswerFromPrototype(uint32_t code, uint64_t input, const CFFGLPlugin& p
   }
 }
 
-// Codes answered by the live instance the host names (all but 17, which has
-// its own path). Records and values have passed InputUsable.
-uint64_t AnswerFromInstance(uint32_t code, uint64_t input, CFFGLPlugin& instance) {
-  switch (code) {
+// Codes answered by the live instance the host names (17 has its own path).
+template <uint32_t kCode>
+uint64_t FromInstance(uint64_t input, CFFGLPlugin& instance) {
+  switch (kCode) {
     case kGetParameterDisplay:
       return Address(instance.FormatParameterDisplay(Low32(input)));
     case kSetParameter:
@@ -257,9 +264,8 @@ uint64_t AnswerFromInstance(uint32_t code, uint64_t input, CFFGLPlugin& instance
   }
 }
 
-// Code 17 takes the short way past the table: its line is checked here at
-// compile time, so the path stays a live-handle check, a connect on the
-// first frame, and the effect's own frame.
+// Code 17, once per frame per instance: the live-handle check, a connect on
+// the first frame, and the effect's own frame; nothing else.
 constexpr FunctionContract kFrame = ContractOf(kRenderFrame);
 static_assert(kFrame.answeredBy == AnsweredBy::kInstance && kFrame.input == Input::kFrameRenderRequest,
               "code 17 is answered by the named instance, from a FrameRenderRequest");
@@ -275,38 +281,59 @@ uint64_t RenderFrame(uint64_t input, void* handle) {
   return instance->RenderFrame(request);
 }
 
+// One request of code kCode, as its contract line says: refuse an unusable
+// input, find who answers, ask it; the line's failure answer when the
+// answerer is missing. The line is read at compile time.
+template <uint32_t kCode>
+uint64_t Answer(uint64_t input, [[maybe_unused]] void* handle) {
+  constexpr FunctionContract kContract = ContractOf(kCode);
+  if constexpr (kCode == kRenderFrame) return RenderFrame(input, handle);
+  if (!InputUsable(kContract.input, input)) return kContract.failure;
+  if constexpr (kContract.answeredBy == AnsweredBy::kDescriptor) {
+    const CFFGLPluginDescriptor* descriptor = GetRegisteredDescriptor();
+    return descriptor != nullptr ? FromDescriptor<kCode>(*descriptor) : kContract.failure;
+  } else if constexpr (kContract.answeredBy == AnsweredBy::kModule) {
+    return FromModule<kCode>(input);
+  } else if constexpr (kContract.answeredBy == AnsweredBy::kThumbnail) {
+    return CopyThumbnail(*RecordAt<ThumbnailQuery>(input));
+  } else if constexpr (kContract.answeredBy == AnsweredBy::kPrototype) {
+    const CFFGLPlugin* prototype = PrototypeOrNull();
+    return prototype != nullptr ? FromPrototype<kCode>(input, *prototype) : kContract.failure;
+  } else if constexpr (kContract.answeredBy == AnsweredBy::kInstanceElsePrototype) {
+    const CFFGLPluginManager* registry = handle != nullptr ? FindLiveInstance(handle) : PrototypeOrNull();
+    return registry != nullptr ? FromRegistry<kCode>(input, *registry) : kContract.failure;
+  } else {
+    static_assert(kContract.answeredBy == AnsweredBy::kInstance, "every handled code has an answerer");
+    CFFGLPlugin* instance = FindLiveInstance(handle);
+    return instance != nullptr ? FromInstance<kCode>(input, *instance) : kContract.failure;
+  }
+}
+
+uint64_t Unhandled(uint64_t, void*) { return kFailure; }  // nothing done, no prototype made
+
+// The routing table, made from the contract table at compile time: per code
+// its own Answer, every other code Unhandled. A look-up is an index and one
+// indirect jump, like the switch it replaces.
+using Handler = uint64_t (*)(uint64_t input, void* handle);
+
+template <size_t... kRow>
+constexpr std::array<Handler, kCodeLimit + 1> MakeHandlers(std::index_sequence<kRow...>) {
+  std::array<Handler, kCodeLimit + 1> handlers{};
+  for (Handler& handler : handlers) handler = &Unhandled;
+  ((handlers[kFunctionContracts[kRow].code] = &Answer<kFunctionContracts[kRow].code>), ...);
+  return handlers;
+}
+
+constexpr std::array<Handler, kCodeLimit + 1> kHandlers =
+    MakeHandlers(std::make_index_sequence<std::size(kFunctionContracts)>());
+
 }  // namespace
 
 uint64_t FailureAnswer(uint32_t functionCode) { return ContractOf(functionCode).failure; }
 
 uint64_t Dispatch(uint32_t functionCode, uint64_t input, void* instance) {
   if (functionCode == kRenderFrame) return RenderFrame(input, instance);  // the per-frame path
-
-  const FunctionContract& contract = ContractOf(functionCode);
-  if (!InputUsable(contract.input, input)) return contract.failure;
-  switch (contract.answeredBy) {
-    case AnsweredBy::kDescriptor:
-      return AnswerFromDescriptor(functionCode, contract.failure);
-    case AnsweredBy::kModule:
-      return AnswerFromModule(functionCode, input);
-    case AnsweredBy::kThumbnail:
-      return CopyThumbnail(*RecordAt<ThumbnailQuery>(input));
-    case AnsweredBy::kPrototype: {
-      const CFFGLPlugin* prototype = PrototypeOrNull();
-      return prototype != nullptr ? AnswerFromPrototype(functionCode, input, *prototype) : contract.failure;
-    }
-    case AnsweredBy::kInstanceElsePrototype: {
-      const CFFGLPluginManager* registry = instance != nullptr ? FindLiveInstance(instance) : PrototypeOrNull();
-      return registry != nullptr ? AnswerFromRegistry(functionCode, input, *registry) : contract.failure;
-    }
-    case AnsweredBy::kInstance: {
-      CFFGLPlugin* live = FindLiveInstance(instance);
-      return live != nullptr ? AnswerFromInstance(functionCode, input, *live) : contract.failure;
-    }
-    case AnsweredBy::kNobody:
-      break;
-  }
-  return kFailure;  // not handled: nothing done, no prototype made
+  return kHandlers[functionCode < kCodeLimit ? functionCode : kCodeLimit](input, instance);
 }
 
 }  // namespace qvx
