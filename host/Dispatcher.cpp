@@ -105,7 +105,7 @@ uint64_t EnableCapability16(CFFGLPlugin& instance) {
   return kFailure;  // this code answers failure in every case
 }
 
-// What the contra// What the contract table says is refused before anyone is asked: a null
+// What the contract table says is refused before anyone is asked: a null
 // record, a text buffer of size 0, and for code 49 any value but 16. The
 // kind is a compile-time constant, so a code that takes a plain value pays nothing.
 constexpr bool InputUsable(Input kind, uint64_t input) {
@@ -287,9 +287,11 @@ uint64_t RenderFrame(uint64_t input, void* handle) {
 template <uint32_t kCode>
 uint64_t Answer(uint64_t input, [[maybe_unused]] void* handle) {
   constexpr FunctionContract kContract = ContractOf(kCode);
-  if constexpr (kCode == kRenderFrame) return RenderFrame(input, handle);
-  if (!InputUsable(kContract.input, input)) return kContract.failure;
-  if constexpr (kContract.answeredBy == AnsweredBy::kDescriptor) {
+  if constexpr (kCode == kRenderFrame) {
+    return RenderFrame(input, handle);
+  } else if (!InputUsable(kContract.input, input)) {
+    return kContract.failure;
+  } else if constexpr (kContract.answeredBy == AnsweredBy::kDescriptor) {
     const CFFGLPluginDescriptor* descriptor = GetRegisteredDescriptor();
     return descriptor != nullptr ? FromDescriptor<kCode>(*descriptor) : kContract.failure;
   } else if constexpr (kContract.answeredBy == AnsweredBy::kModule) {
