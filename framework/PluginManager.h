@@ -83,12 +83,16 @@ class CFFGLPluginManager {
   // flags it reports; answers how many it wrote.
   uint32_t TakePendingEvents(ParameterEventReport* reports, uint32_t capacity);
 
-  int32_t GetMinimumInputs() const { return minimumInputs; }
-  int32_t GetMaximumInputs() const { return maximumInputs; }
-  bool HasCapability5() const { return capability5Flag; }
+  // What a host asks with code 10 before relying on a feature (capability
+  // numbers: host/FunctionCodes.h).
+  int32_t GetMinimumInputs() const { return minimumInputs; }  // capability 10: inputs a frame needs
+  int32_t GetMaximumInputs() const { return maximumInputs; }  // capability 11: inputs a frame uses
+  bool HasCapability5() const { return capability5Flag; }     // capability 5: always yes
+  // Capability 16: the host may switch it on per instance with code 49, and
+  // does so only when the prototype says yes here.
   bool HasCapability16() const { return capability16Supported; }
-  void EnableCapability16() { capability16Enabled = 1; }
-  uint32_t IsCapability16Enabled() const { return capability16Enabled; }
+  void EnableCapability16() { capability16Enabled = 1; }  // code 49, on the named instance
+  uint32_t IsCapability16Enabled() const { return capability16Enabled; }  // for derived classes
 
  protected:
   // For derived classes that want more than the registration values.

@@ -1,8 +1,10 @@
 #include "host/Dispatcher.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "framework/Plugin.h"
 #include "host/FunctionCodes.h"
@@ -14,8 +16,6 @@
 
 namespace qvx {
 namespace {
-
-constexpr uint64_t kNull = 0;
 
 uint64_t Address(const void* pointer) { return reinterpret_cast<uintptr_t>(pointer); }
 
@@ -31,14 +31,6 @@ Record* RecordAt(uint64_t input) {
 }
 
 uint32_t Low32(uint64_t input) { return static_cast<uint32_t>(input); }
-
-// The registry that answers codes 31, 35, 36 and 45: the named instance's, or
-// the prototype's when none is named. Null for a stale handle or when no
-// prototype can be made.
-const CFFGLPluginManager* InstanceElsePrototype(void* handle) {
-  if (handle != nullptr) return FindLiveInstance(handle);
-  return PrototypeOrNull();
-}
 
 // Codes 8 and 9 take the parameter's type from the prototype; -1 (numeric)
 // when it cannot be made.
@@ -113,250 +105,237 @@ uint64_t EnableCapability16(CFFGLPlugin& instance) {
   return kFailure;  // this code answers failure in every case
 }
 
-// Codes that are answered by a registry: the prototype's, or for 31/35/36/45
-// the named instance's.
-uint64_t DispatchDefinitionQuery(uint32_t code, uint64_t input, void* handle) {
-  switch (code) {
-    case kGetElementCount:
-    case kGetParameterVisibility: {
-      const CFFGLPluginManager* registry = InstanceElsePrototype(handle);
-      if (registry == nullptr) return kFailure;
-      if (code == kGetElementCount) return registry->GetElementCount(Low32(input));
-      return static_cast<uint32_t>(registry->GetParameterVisibility(Low32(input)));
-    }
-    case kGetElementName:
-    case kGetElementValue: {
-      const IndexPair* pair = RecordAt<IndexPair>(input);
-      if (pair == nullptr) return FailureAnswer(code);
-      const CFFGLPluginManager* registry = InstanceElsePrototype(handle);
-      if (registry == nullptr) return FailureAnswer(code);
-      if (code == kGetElementName) return Address(registry->GetElementName(pair->parameterIndex, pair->position));
-      return registry->GetElementValue(pair->parameterIndex, pair->position);
-    }
-    default:
-      break;
-  }
-
-  // Prototype-only codes that read a record check the record first.
-  const IndexPair* pair = nullptr;
-  RangeQuery* range = nullptr;
-  TextCopyRequest* copy = nullptr;
-  if (code == kGetFileExtension || code == kGetSeparator) {
-    pair = RecordAt<IndexPair>(input);
-    if (pair == nullptr) return FailureAnswer(code);
-  } else if (code == kGetParameterRange) {
-    range = RecordAt<RangeQuery>(input);
-    if (range == nullptr) return kFailure;
-  } else if (code == kGetParameterGroup) {
-    copy = RecordAt<TextCopyRequest>(input);
-    if (copy == nullptr || copy->bufferSize == 0) return kFailure;
-  }
-
-  const CFFGLPlugin* prototype = PrototypeOrNull();
-  if (prototype == nullptr) return FailureAnswer(code);
-  const uint32_t index = Low32(input);
-  switch (code) {
-    case kGetParameterCount:
-      return static_cast<uint32_t>(prototype->GetParameterCount());
-    case kGetParameterName:
-      return Address(prototype->GetParameterName(index));
-    case kGetParameterDefault:
-      return prototype->GetParameterDefault(index);
-    case kGetCapability:
-      return Capability(*prototype, index);
-    case kGetParameterType:
-      return static_cast<uint32_t>(prototype->GetParameterType(index));
-    case kGetParameterUsage:
-      return static_cast<uint32_t>(prototype->GetParameterUsage(index));
-    case kGetAuxiliaryText:
-      return Address(const_cast<CFFGLPlugin*>(prototype)->GetAuxiliaryText());
-    case kGetParameterRange: {
-      const auto [minimum, maximum] = prototype->GetParameterRange(range->parameterIndex);
-      range->minimum = minimum;
-      range->maximum = maximum;
-      return kSuccess;
-    }
-    case kGetFileExtensionCount:
-      return prototype->GetFileExtensionCount(index);
-    case kGetFileExtension:
-      return Address(prototype->GetFileExtension(pair->parameterIndex, pair->position));
-    case kGetSeparatorCount:
-      return prototype->GetSeparatorCount(index);
-    case kGetSeparator:
-      return prototype->GetSeparator(pair->parameterIndex, pair->position);
-    case kGetParameterGroup:
-      return CopyText(prototype->GetParameterGroup(copy->parameterIndex), *copy);
-    default:
-      return kFailure;
-  }
+// What the contract table says is refused before anyone is asked: a null
+// record, a text buffer of size 0, and for code 49 any value but 16. The
+// kind is a compile-time constant, so a code that takes a plain value pays nothing.
+constexpr bool InputUsable(Input kind, uint64_t input) {
+  if (kind == Input::kCapability16Value) return Low32(input) == kCapability16;
+  if (!IsRecord(kind)) return true;
+  if (input == 0) return false;
+  return kind != Input::kTextCopyRequest || RecordAt<TextCopyRequest>(input)->bufferSize != 0;
 }
 
-// Codes answered by the instance the host names. The handle must be live, and
-// a code that reads a record must be given one.
-uint64_t DispatchInstanceRequest(uint32_t code, uint64_t input, void* handle) {
-  CFFGLPlugin* instance = FindLiveInstance(handle);
-  if (instance == nullptr) return kFailure;
-  switch (code) {
-    case kRenderFrame: {
-      // The per-frame path: connect once, then the effect's own frame.
-      const FrameRenderRequest* request = RecordAt<FrameRenderRequest>(input);
-      if (request == nullptr) return kFailure;
-      if (!instance->connected) {
-        instance->OnConnect();
-        instance->connected = true;
-      }
-      return instance->RenderFrame(request);
-    }
-    case kGetParameterDisplay:
-      return Address(instance->FormatParameterDisplay(Low32(input)));
-    case kSetParameter: {
-      const ParameterAssignment* assignment = RecordAt<ParameterAssignment>(input);
-      if (assignment == nullptr) return kFailure;
-      return SetParameter(*instance, *assignment);
-    }
-    case kGetParameter:
-      return GetParameter(*instance, Low32(input));
-    case kGetInputStatus:
-      return instance->QueryInputStatus(Low32(input));
-    case kDestroyInstance:
-      return DestroyInstance(instance);
-    case kSetHostTime: {
-      const double* time = RecordAt<double>(input);
-      if (time == nullptr) return kFailure;
-      return instance->SetHostTime(*time);
-    }
-    case kConnect: {
-      const uint32_t answer = instance->OnConnect();
-      if (answer == kSuccess) instance->connected = true;
-      return answer;
-    }
-    case kDisconnect: {
-      const uint32_t answer = instance->OnDisconnect();
-      if (answer == kSuccess) instance->connected = false;
-      return answer;
-    }
-    case kResize: {
-      const Viewport* viewport = RecordAt<Viewport>(input);
-      if (viewport == nullptr) return kFailure;
-      return instance->OnResize(viewport);
-    }
-    case kSetElementValue: {
-      const ElementAssignment* assignment = RecordAt<ElementAssignment>(input);
-      if (assignment == nullptr) return kFailure;
-      return instance->SetElementValue(assignment->parameterIndex, assignment->elementPosition,
-                                       assignment->value);
-    }
-    case kSetBeat: {
-      const BeatInfo* beat = RecordAt<BeatInfo>(input);
-      if (beat == nullptr) return kFailure;
-      instance->SetBeat(beat->beatsPerMinute, beat->barPhase);
-      return kSuccess;
-    }
-    case kSetHostInfo: {
-      const HostInfo* info = RecordAt<HostInfo>(input);
-      if (info == nullptr) return kFailure;
-      instance->SetHostIdentity(info->hostName, info->hostVersion);
-      return kSuccess;
-    }
-    case kSetSampleRate:
-      instance->SetAudioSampleRate(static_cast<int32_t>(Low32(input)));
-      return kSuccess;
-    case kCollectPendingEvents: {
-      PendingEventQuery* query = RecordAt<PendingEventQuery>(input);
-      if (query == nullptr) return kFailure;
-      return CollectPendingEvents(*instance, *query);
-    }
-    case kEnableCapability16:
-      if (Low32(input) != kCapability16) return kFailure;
-      return EnableCapability16(*instance);
-    case kGetParameterDisplayName: {
-      TextCopyRequest* request = RecordAt<TextCopyRequest>(input);
-      if (request == nullptr || request->bufferSize == 0) return kFailure;
-      return CopyText(instance->GetParameterDisplayName(request->parameterIndex), *request);
-    }
-    default:
-      return kFailure;
-  }
+// What each answerer does per code. Each is instantiated only for the codes
+// the table routes to it, and the switch folds to the one case.
+
+template <uint32_t kCode>
+uint64_t FromDescriptor(const CFFGLPluginDescriptor& descriptor) {
+  static_assert(kCode == kGetIdentity || kCode == kGetDetails);
+  return kCode == kGetIdentity ? Address(descriptor.GetIdentity()) : Address(descriptor.GetDetails());
 }
 
-}  // namespace
-
-uint64_t FailureAnswer(uint32_t functionCode) {
-  switch (functionCode) {
-    case kGetIdentity:
-    case kGetParameterName:
-    case kGetAuxiliaryText:
-    case kGetElementName:
-    case kGetFileExtension:
-    case kGetSeparatorCount:
-      return kNull;
-    default:
-      return kFailure;
-  }
-}
-
-uint64_t Dispatch(uint32_t functionCode, uint64_t input, void* instance) {
-  switch (functionCode) {
-    case kGetIdentity: {
-      const CFFGLPluginDescriptor* descriptor = GetRegisteredDescriptor();
-      return descriptor != nullptr ? Address(descriptor->GetIdentity()) : kNull;
-    }
-    case kGetDetails: {
-      const CFFGLPluginDescriptor* descriptor = GetRegisteredDescriptor();
-      return descriptor != nullptr ? Address(descriptor->GetDetails()) : kNull;
-    }
+template <uint32_t kCode>
+uint64_t FromModule(uint64_t input) {
+  switch (kCode) {
     case kInitialise:
       return EnsurePrototype();
     case kDeinitialise:
       return Deinitialise();
     case kCreateInstance:
       return CreateInstance(RecordAt<Viewport>(input));
-    case kGetThumbnail: {
-      ThumbnailQuery* query = RecordAt<ThumbnailQuery>(input);
-      return query != nullptr ? CopyThumbnail(*query) : kFailure;
-    }
-
-    case kGetParameterCount:
-    case kGetParameterName:
-    case kGetParameterDefault:
-    case kGetCapability:
-    case kGetParameterType:
-    case kGetElementCount:
-    case kGetParameterUsage:
-    case kGetAuxiliaryText:
-    case kGetElementName:
-    case kGetElementValue:
-    case kGetParameterRange:
-    case kGetFileExtensionCount:
-    case kGetFileExtension:
-    case kGetParameterVisibility:
-    case kGetSeparatorCount:
-    case kGetSeparator:
-    case kGetParameterGroup:
-      return DispatchDefinitionQuery(functionCode, input, instance);
-
-    case kRenderFrame:
-    case kGetParameterDisplay:
-    case kSetParameter:
-    case kGetParameter:
-    case kGetInputStatus:
-    case kDestroyInstance:
-    case kSetHostTime:
-    case kConnect:
-    case kDisconnect:
-    case kResize:
-    case kSetElementValue:
-    case kSetBeat:
-    case kSetHostInfo:
-    case kSetSampleRate:
-    case kCollectPendingEvents:
-    case kEnableCapability16:
-    case kGetParameterDisplayName:
-      return DispatchInstanceRequest(functionCode, input, instance);
-
     default:
-      return kFailure;  // not handled: nothing done, no prototype made
+      return kFailure;
   }
+}
+
+// Codes 31, 35, 36 and 45: the named instance's registry, else the prototype's.
+template <uint32_t kCode>
+uint64_t FromRegistry(uint64_t input, const CFFGLPluginManager& registry) {
+  switch (kCode) {
+    case kGetElementCount:
+      return registry.GetElementCount(Low32(input));
+    case kGetParameterVisibility:
+      return static_cast<uint32_t>(registry.GetParameterVisibility(Low32(input)));
+    case kGetElementName: {
+      const IndexPair& pair = *RecordAt<IndexPair>(input);
+      return Address(registry.GetElementName(pair.parameterIndex, pair.position));
+    }
+    case kGetElementValue: {
+      const IndexPair& pair = *RecordAt<IndexPair>(input);
+      return registry.GetElementValue(pair.parameterIndex, pair.position);
+    }
+    default:
+      return kFailure;
+  }
+}
+
+// The codes the prototype alone answers, even when the host names an instance.
+template <uint32_t kCode>
+uint64_t FromPrototype(uint64_t input, const CFFGLPlugin& prototype) {
+  const uint32_t index = Low32(input);
+  switch (kCode) {
+    case kGetParameterCount:
+      return static_cast<uint32_t>(prototype.GetParameterCount());
+    case kGetParameterName:
+      return Address(prototype.GetParameterName(index));
+    case kGetParameterDefault:
+      return prototype.GetParameterDefault(index);
+    case kGetCapability:
+      return Capability(prototype, index);
+    case kGetParameterType:
+      return static_cast<uint32_t>(prototype.GetParameterType(index));
+    case kGetParameterUsage:
+      return static_cast<uint32_t>(prototype.GetParameterUsage(index));
+    case kGetAuxiliaryText:
+      return Address(const_cast<CFFGLPlugin&>(prototype).GetAuxiliaryText());
+    case kGetParameterRange: {
+      RangeQuery& range = *RecordAt<RangeQuery>(input);
+      const auto [minimum, maximum] = prototype.GetParameterRange(range.parameterIndex);
+      range.minimum = minimum;
+      range.maximum = maximum;
+      return kSuccess;
+    }
+    case kGetFileExtensionCount:
+      return prototype.GetFileExtensionCount(index);
+    case kGetFileExtension: {
+      const IndexPair& pair = *RecordAt<IndexPair>(input);
+      return Address(prototype.GetFileExtension(pair.parameterIndex, pair.position));
+    }
+    case kGetSeparatorCount:
+      return prototype.GetSeparatorCount(index);
+    case kGetSeparator: {
+      const IndexPair& pair = *RecordAt<IndexPair>(input);
+      return prototype.GetSeparator(pair.parameterIndex, pair.position);
+    }
+    case kGetParameterGroup: {
+      TextCopyRequest& request = *RecordAt<TextCopyRequest>(input);
+      return CopyText(prototype.GetParameterGroup(request.parameterIndex), request);
+    }
+    default:
+      return kFailure;
+  }
+}
+
+// Codes answered by the live instance the host names (17 has its own path).
+template <uint32_t kCode>
+uint64_t FromInstance(uint64_t input, CFFGLPlugin& instance) {
+  switch (kCode) {
+    case kGetParameterDisplay:
+      return Address(instance.FormatParameterDisplay(Low32(input)));
+    case kSetParameter:
+      return SetParameter(instance, *RecordAt<ParameterAssignment>(input));
+    case kGetParameter:
+      return GetParameter(instance, Low32(input));
+    case kGetInputStatus:
+      return instance.QueryInputStatus(Low32(input));
+    case kDestroyInstance:
+      return DestroyInstance(&instance);
+    case kSetHostTime:
+      return instance.SetHostTime(*RecordAt<double>(input));
+    case kConnect: {
+      const uint32_t answer = instance.OnConnect();
+      if (answer == kSuccess) instance.connected = true;
+      return answer;
+    }
+    case kDisconnect: {
+      const uint32_t answer = instance.OnDisconnect();
+      if (answer == kSuccess) instance.connected = false;
+      return answer;
+    }
+    case kResize:
+      return instance.OnResize(RecordAt<Viewport>(input));
+    case kSetElementValue: {
+      const ElementAssignment& assignment = *RecordAt<ElementAssignment>(input);
+      return instance.SetElementValue(assignment.parameterIndex, assignment.elementPosition, assignment.value);
+    }
+    case kSetBeat: {
+      const BeatInfo& beat = *RecordAt<BeatInfo>(input);
+      instance.SetBeat(beat.beatsPerMinute, beat.barPhase);
+      return kSuccess;
+    }
+    case kSetHostInfo: {
+      const HostInfo& info = *RecordAt<HostInfo>(input);
+      instance.SetHostIdentity(info.hostName, info.hostVersion);
+      return kSuccess;
+    }
+    case kSetSampleRate:
+      instance.SetAudioSampleRate(static_cast<int32_t>(Low32(input)));
+      return kSuccess;
+    case kCollectPendingEvents:
+      return CollectPendingEvents(instance, *RecordAt<PendingEventQuery>(input));
+    case kEnableCapability16:
+      return EnableCapability16(instance);
+    case kGetParameterDisplayName: {
+      TextCopyRequest& request = *RecordAt<TextCopyRequest>(input);
+      return CopyText(instance.GetParameterDisplayName(request.parameterIndex), request);
+    }
+    default:
+      return kFailure;
+  }
+}
+
+// Code 17, once per frame per instance: the live-handle check, a connect on
+// the first frame, and the effect's own frame; nothing else.
+constexpr FunctionContract kFrame = ContractOf(kRenderFrame);
+static_assert(kFrame.answeredBy == AnsweredBy::kInstance && kFrame.input == Input::kFrameRenderRequest,
+              "code 17 is answered by the named instance, from a FrameRenderRequest");
+
+uint64_t RenderFrame(uint64_t input, void* handle) {
+  CFFGLPlugin* instance = FindLiveInstance(handle);
+  const FrameRenderRequest* request = RecordAt<FrameRenderRequest>(input);
+  if (instance == nullptr || request == nullptr) return kFrame.failure;
+  if (!instance->connected) {
+    instance->OnConnect();
+    instance->connected = true;
+  }
+  return instance->RenderFrame(request);
+}
+
+// One request of code kCode, as its contract line says: refuse an unusable
+// input, find who answers, ask it; the line's failure answer when the
+// answerer is missing. The line is read at compile time.
+template <uint32_t kCode>
+uint64_t Answer(uint64_t input, [[maybe_unused]] void* handle) {
+  constexpr FunctionContract kContract = ContractOf(kCode);
+  if constexpr (kCode == kRenderFrame) {
+    return RenderFrame(input, handle);
+  } else if (!InputUsable(kContract.input, input)) {
+    return kContract.failure;
+  } else if constexpr (kContract.answeredBy == AnsweredBy::kDescriptor) {
+    const CFFGLPluginDescriptor* descriptor = GetRegisteredDescriptor();
+    return descriptor != nullptr ? FromDescriptor<kCode>(*descriptor) : kContract.failure;
+  } else if constexpr (kContract.answeredBy == AnsweredBy::kModule) {
+    return FromModule<kCode>(input);
+  } else if constexpr (kContract.answeredBy == AnsweredBy::kThumbnail) {
+    return CopyThumbnail(*RecordAt<ThumbnailQuery>(input));
+  } else if constexpr (kContract.answeredBy == AnsweredBy::kPrototype) {
+    const CFFGLPlugin* prototype = PrototypeOrNull();
+    return prototype != nullptr ? FromPrototype<kCode>(input, *prototype) : kContract.failure;
+  } else if constexpr (kContract.answeredBy == AnsweredBy::kInstanceElsePrototype) {
+    const CFFGLPluginManager* registry = handle != nullptr ? FindLiveInstance(handle) : PrototypeOrNull();
+    return registry != nullptr ? FromRegistry<kCode>(input, *registry) : kContract.failure;
+  } else {
+    static_assert(kContract.answeredBy == AnsweredBy::kInstance, "every handled code has an answerer");
+    CFFGLPlugin* instance = FindLiveInstance(handle);
+    return instance != nullptr ? FromInstance<kCode>(input, *instance) : kContract.failure;
+  }
+}
+
+uint64_t Unhandled(uint64_t, void*) { return kFailure; }  // nothing done, no prototype made
+
+// The routing table, made from the contract table at compile time: per code
+// its own Answer, every other code Unhandled. A look-up is an index and one
+// indirect jump, like the switch it replaces.
+using Handler = uint64_t (*)(uint64_t input, void* handle);
+
+template <size_t... kRow>
+constexpr std::array<Handler, kCodeLimit + 1> MakeHandlers(std::index_sequence<kRow...>) {
+  std::array<Handler, kCodeLimit + 1> handlers{};
+  for (Handler& handler : handlers) handler = &Unhandled;
+  ((handlers[kFunctionContracts[kRow].code] = &Answer<kFunctionContracts[kRow].code>), ...);
+  return handlers;
+}
+
+constexpr std::array<Handler, kCodeLimit + 1> kHandlers =
+    MakeHandlers(std::make_index_sequence<std::size(kFunctionContracts)>());
+
+}  // namespace
+
+uint64_t FailureAnswer(uint32_t functionCode) { return ContractOf(functionCode).failure; }
+
+uint64_t Dispatch(uint32_t functionCode, uint64_t input, void* instance) {
+  if (functionCode == kRenderFrame) return RenderFrame(input, instance);  // the per-frame path
+  return kHandlers[functionCode < kCodeLimit ? functionCode : kCodeLimit](input, instance);
 }
 
 }  // namespace qvx

@@ -35,29 +35,6 @@ void LogCallback(const char* text) {
   if (text != nullptr) (void)std::strlen(text);  // the text must end
 }
 
-bool Handled(uint32_t code) {
-  return code == 0 || code == 2 || (code >= 4 && code <= 10) || code == 13 || (code >= 15 && code <= 23) ||
-         (code >= 31 && code <= 51);
-}
-
-// Codes that need a live instance and answer 0xFFFFFFFF without one.
-bool NeedsInstance(uint32_t code) {
-  switch (code) {
-    case kGetParameterDisplay: case kSetParameter: case kGetParameter: case kGetInputStatus: case kRenderFrame:
-    case kDestroyInstance: case kSetHostTime: case kConnect: case kDisconnect: case kResize:
-    case kSetElementValue: case kSetBeat: case kSetHostInfo: case kSetSampleRate: case kCollectPendingEvents:
-    case kEnableCapability16: case kGetParameterDisplayName:
-      return true;
-    default:
-      return false;
-  }
-}
-
-// Null for the codes that answer an address or null, 0xFFFFFFFF for the rest.
-uint64_t NullRecordAnswer(uint32_t code) {
-  return code == kGetElementName || code == kGetFileExtension ? 0 : kFailureAnswer;
-}
-
 const char* AsText(uint64_t answer) {
   if (answer == 0 || answer == kFailureAnswer) return nullptr;
   return reinterpret_cast<const char*>(static_cast<uintptr_t>(answer));
@@ -188,13 +165,15 @@ void FuzzHost::Request(uint32_t code, FuzzBytes& bytes) {
   }
 }
 
+// The expectations come from the code's contract line (host/FunctionCodes.h).
 void FuzzHost::CheckAnswer(uint32_t code, const BuiltInput& built, void* handle, bool handleLive, uint64_t answer) {
-  if (!Handled(code) && answer != kFailureAnswer)
+  const FunctionContract& contract = ContractOf(code);
+  if (!IsHandled(code) && answer != kFailureAnswer)
     Finding("unhandled code %u answered 0x%llx", code, static_cast<unsigned long long>(answer));
-  if (NeedsInstance(code) && !handleLive && answer != kFailureAnswer)
+  if (contract.answeredBy == AnsweredBy::kInstance && !handleLive && answer != contract.failure)
     Finding("code %u with handle %p, which is not live, answered 0x%llx", code, handle,
             static_cast<unsigned long long>(answer));
-  if (built.nullRecord && answer != NullRecordAnswer(code))
+  if (built.nullRecord && answer != contract.failure)
     Finding("code %u with a null record answered 0x%llx", code, static_cast<unsigned long long>(answer));
   if (code == kEnableCapability16 && answer != kFailureAnswer) Finding("code 49 answered success");
   if (code == kDestroyInstance && handleLive && answer != 0)
@@ -202,33 +181,35 @@ void FuzzHost::CheckAnswer(uint32_t code, const BuiltInput& built, void* handle,
   if (code == kCreateInstance && answer != kFailureAnswer &&
       std::find(live.begin(), live.end(), reinterpret_cast<void*>(static_cast<uintptr_t>(answer))) != live.end())
     Finding("code 18 answered the handle of an instance that is still alive");
-  if ((code == kGetParameterGroup || code == kGetParameterDisplayName) && !built.nullRecord) {
+  if (contract.input == Input::kTextCopyRequest && !built.nullRecord) {
     const auto* request = reinterpret_cast<const TextCopyRequest*>(static_cast<uintptr_t>(built.input));
-    if (request->bufferSize == 0 && answer != kFailureAnswer) Finding("code %u with a zero-size buffer answered success", code);
+    if (request->bufferSize == 0 && answer != contract.failure)
+      Finding("code %u with a zero-size buffer answered 0x%llx", code, static_cast<unsigned long long>(answer));
   }
 
-  // Texts handed out must end (the sanitizer sees a read past them).
+  // Texts and records handed out must be readable to their end (the
+  // sanitizer sees a read past them).
   const uint32_t index = static_cast<uint32_t>(built.input);
-  switch (code) {
-    case kGetParameterName: case kGetAuxiliaryText: case kGetElementName: case kGetFileExtension:
-      if (const char* text = AsText(answer)) (void)std::strlen(text);
+  switch (contract.answer) {
+    case Answer::kText:
+      if (const char* text = AsText(answer); text != nullptr) {
+        if (code != kGetParameterDisplay) {
+          (void)std::strlen(text);
+        } else if (strnlen(text, 16) == 16) {  // it lives in a 16-byte buffer
+          Finding("display text of parameter %u is longer than 15 characters", index);
+        }
+      }
       break;
-    case kGetParameterDisplay:
-      if (const char* text = AsText(answer); text != nullptr && strnlen(text, 16) == 16)
-        Finding("display text of parameter %u is longer than 15 characters", index);
-      break;
-    case kGetParameter: case kGetParameterDefault:
+    case Answer::kTextOrFloatBits:
       if (TextValued(index))
         if (const char* text = AsText(answer)) (void)std::strlen(text);
       break;
-    case kGetIdentity:
-      if (answer != 0) {
+    case Answer::kRecordAddress:
+      if (answer != 0 && code == kGetIdentity) {
         PluginIdentity identity;
         std::memcpy(&identity, reinterpret_cast<const void*>(static_cast<uintptr_t>(answer)), sizeof identity);
       }
-      break;
-    case kGetDetails:
-      if (answer != 0) {
+      if (answer != 0 && code == kGetDetails) {
         const auto* details = reinterpret_cast<const PluginDetails*>(static_cast<uintptr_t>(answer));
         if (details->description != nullptr) (void)std::strlen(details->description);
         if (details->about != nullptr) (void)std::strlen(details->about);

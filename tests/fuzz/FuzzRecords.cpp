@@ -137,33 +137,21 @@ void* RecordArena::Allocate(size_t bytes) {
   return blocks.back().get();
 }
 
-bool TakesRecord(uint32_t code) {
-  switch (code) {
-    case kSetParameter: case kRenderFrame: case kCreateInstance: case kSetHostTime: case kResize:
-    case kGetElementName: case kGetElementValue: case kSetElementValue: case kSetBeat: case kSetHostInfo:
-    case kGetParameterRange: case kGetThumbnail: case kGetFileExtension: case kCollectPendingEvents:
-    case kGetSeparator: case kGetParameterGroup: case kGetParameterDisplayName:
-      return true;
-    default:
-      return false;
-  }
-}
-
 BuiltInput BuildInput(uint32_t code, FuzzBytes& bytes, RecordArena& arena, const HostGLObjects& gl) {
   BuiltInput built;
-  if (!TakesRecord(code)) {
-    switch (code) {
-      case kGetParameterName: case kGetParameterDefault: case kGetParameterDisplay: case kGetParameter:
-      case kGetCapability: case kGetParameterType: case kGetInputStatus: case kGetElementCount:
-      case kGetParameterUsage: case kGetFileExtensionCount: case kGetParameterVisibility:
-      case kGetSeparatorCount:
+  const Input kind = ContractOf(code).input;
+  if (!IsRecord(kind)) {
+    switch (kind) {
+      case Input::kParameterIndex:
+      case Input::kCapabilityNumber:
+      case Input::kInputIndex:
         built.input = Index(bytes);
         break;
-      case kEnableCapability16:
+      case Input::kCapability16Value:
         built.input = bytes.Byte() % 2 ? kCapability16 : bytes.U32();
         break;
       default:
-        built.input = bytes.U64();  // ignored, or a code nobody handles
+        built.input = bytes.U64();  // ignored, a sample rate, or a code nobody handles
         break;
     }
     return built;
@@ -173,8 +161,8 @@ BuiltInput BuildInput(uint32_t code, FuzzBytes& bytes, RecordArena& arena, const
     built.nullRecord = true;
     return built;
   }
-  switch (code) {
-    case kSetParameter: {
+  switch (kind) {
+    case Input::kParameterAssignment: {
       auto* assignment = NewRecord<ParameterAssignment>(arena);
       assignment->parameterIndex = Index(bytes);
       // The host reads the parameter's type first, as a host must.
@@ -190,11 +178,10 @@ BuiltInput BuildInput(uint32_t code, FuzzBytes& bytes, RecordArena& arena, const
       built.input = Address(assignment);
       break;
     }
-    case kRenderFrame:
+    case Input::kFrameRenderRequest:
       built.input = Address(Frame(bytes, arena, gl, built.frame));
       break;
-    case kCreateInstance:
-    case kResize: {
+    case Input::kViewport: {
       auto* viewport = NewRecord<Viewport>(arena);
       viewport->x = Size(bytes);
       viewport->y = Size(bytes);
@@ -203,20 +190,20 @@ BuiltInput BuildInput(uint32_t code, FuzzBytes& bytes, RecordArena& arena, const
       built.input = Address(viewport);
       break;
     }
-    case kSetHostTime: {
+    case Input::kHostTime: {
       auto* time = NewRecord<double>(arena);
       *time = Double(bytes);
       built.input = Address(time);
       break;
     }
-    case kGetElementName: case kGetElementValue: case kGetFileExtension: case kGetSeparator: {
+    case Input::kIndexPair: {
       auto* pair = NewRecord<IndexPair>(arena);
       pair->parameterIndex = Index(bytes);
       pair->position = Index(bytes);
       built.input = Address(pair);
       break;
     }
-    case kSetElementValue: {
+    case Input::kElementAssignment: {
       auto* assignment = NewRecord<ElementAssignment>(arena);
       assignment->parameterIndex = Index(bytes);
       assignment->elementPosition = Index(bytes);
@@ -224,21 +211,21 @@ BuiltInput BuildInput(uint32_t code, FuzzBytes& bytes, RecordArena& arena, const
       built.input = Address(assignment);
       break;
     }
-    case kSetBeat: {
+    case Input::kBeatInfo: {
       auto* beat = NewRecord<BeatInfo>(arena);
       beat->beatsPerMinute = Float(bytes);
       beat->barPhase = Float(bytes);
       built.input = Address(beat);
       break;
     }
-    case kSetHostInfo: {
+    case Input::kHostInfo: {
       auto* info = NewRecord<HostInfo>(arena);
       info->hostName = Text(bytes, arena, true);
       info->hostVersion = Text(bytes, arena, true);
       built.input = Address(info);
       break;
     }
-    case kGetParameterRange: {
+    case Input::kRangeQuery: {
       auto* range = NewRecord<RangeQuery>(arena);
       range->parameterIndex = Index(bytes);
       range->minimum = Float(bytes);
@@ -246,7 +233,7 @@ BuiltInput BuildInput(uint32_t code, FuzzBytes& bytes, RecordArena& arena, const
       built.input = Address(range);
       break;
     }
-    case kGetThumbnail: {
+    case Input::kThumbnailQuery: {
       auto* query = NewRecord<ThumbnailQuery>(arena);
       query->width = bytes.U32();
       query->height = bytes.U32();
@@ -257,7 +244,7 @@ BuiltInput BuildInput(uint32_t code, FuzzBytes& bytes, RecordArena& arena, const
       built.input = Address(query);
       break;
     }
-    case kCollectPendingEvents: {
+    case Input::kPendingEventQuery: {
       auto* query = NewRecord<PendingEventQuery>(arena);
       query->count = bytes.Byte() % 8u;
       query->reports = bytes.Byte() % 2
@@ -266,8 +253,7 @@ BuiltInput BuildInput(uint32_t code, FuzzBytes& bytes, RecordArena& arena, const
       built.input = Address(query);
       break;
     }
-    case kGetParameterGroup:
-    case kGetParameterDisplayName: {
+    case Input::kTextCopyRequest: {
       auto* request = NewRecord<TextCopyRequest>(arena);
       request->parameterIndex = Index(bytes);
       const uint8_t choice = bytes.Byte();
@@ -278,8 +264,13 @@ BuiltInput BuildInput(uint32_t code, FuzzBytes& bytes, RecordArena& arena, const
       built.input = Address(request);
       break;
     }
-    default:
-      break;
+    case Input::kNothing:
+    case Input::kParameterIndex:
+    case Input::kCapabilityNumber:
+    case Input::kInputIndex:
+    case Input::kSampleRate:
+    case Input::kCapability16Value:
+      break;  // not records: handled above
   }
   return built;
 }

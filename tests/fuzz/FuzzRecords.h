@@ -51,10 +51,8 @@ struct BuiltInput {
   FrameFacts frame;
 };
 
-// True for the codes whose input is the address of a host record.
-bool TakesRecord(uint32_t code);
-
-// Decodes the input of `code` from the bytes. Record codes get a null input
+// Decodes the input of `code` from the bytes, by the kind of input its
+// contract line names (host/FunctionCodes.h). Record codes get a null input
 // when the bytes say so, otherwise a record in the arena.
 BuiltInput BuildInput(uint32_t code, FuzzBytes& bytes, RecordArena& arena, const HostGLObjects& gl);
 

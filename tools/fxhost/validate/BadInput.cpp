@@ -1,7 +1,8 @@
 // Group "bad input": requests a host should not make but sometimes does.
 // Each must be answered with the code's failure value and change nothing:
 // neither the module's definitions nor a live instance's values, nor the
-// host's framebuffer.
+// host's framebuffer. Which codes take a record, which need an instance and
+// what each answers on failure come from the contract table (host/FunctionCodes.h).
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,7 +15,11 @@
 namespace fxhost {
 namespace {
 
-constexpr uint64_t kFailure = 0xFFFFFFFFu;
+using qvx::AnsweredBy;
+using qvx::ContractOf;
+using qvx::FunctionContract;
+using qvx::Input;
+using qvx::kFailure;
 
 // What the host can read back; equal before and after when nothing changed.
 struct Snapshot {
@@ -44,17 +49,89 @@ Snapshot Take(ValidateHost& host, void* instance) {
   return snapshot;
 }
 
-// The failure answer of a code given a null record: null for the two codes
-// that answer an address, 0xFFFFFFFF for the rest.
-uint64_t NullRecordAnswer(uint32_t code) {
-  return code == qvx::kGetElementName || code == qvx::kGetFileExtension ? 0 : kFailure;
+std::string CodeList(const std::vector<uint32_t>& codes) {
+  std::string list;
+  for (uint32_t code : codes) list += (list.empty() ? "" : ", ") + std::to_string(code);
+  return list;
 }
 
+// A complete, well-formed input of every kind, so that a request with it is
+// wrong only in what the check makes wrong.
+struct WellFormedInputs {
+  explicit WellFormedInputs(ValidateHost& host) : inputs{host.Input()}, frame{1, 0, inputs, host.Framebuffer(0), 0} {
+    assignment.value.floatValue = 0.5f;
+    if (host.TextValued(0)) assignment.value.textValue = "x";
+  }
+  WellFormedInputs(const WellFormedInputs&) = delete;  // the frame points into it
+  WellFormedInputs& operator=(const WellFormedInputs&) = delete;
+
+  uint64_t For(Input kind) {
+    switch (kind) {
+      case Input::kNothing:
+      case Input::kParameterIndex:
+      case Input::kCapabilityNumber:
+      case Input::kInputIndex:
+        return 0;
+      case Input::kSampleRate:
+        return 44100;
+      case Input::kCapability16Value:
+        return qvx::kCapability16;
+      case Input::kViewport:
+        return Address(&viewport);
+      case Input::kFrameRenderRequest:
+        return Address(&frame);
+      case Input::kParameterAssignment:
+        return Address(&assignment);
+      case Input::kHostTime:
+        return Address(&time);
+      case Input::kIndexPair:
+        return Address(&pair);
+      case Input::kElementAssignment:
+        return Address(&element);
+      case Input::kBeatInfo:
+        return Address(&beat);
+      case Input::kHostInfo:
+        return Address(&info);
+      case Input::kRangeQuery:
+        return Address(&range);
+      case Input::kThumbnailQuery:
+        return Address(&thumbnail);
+      case Input::kPendingEventQuery:
+        return Address(&events);
+      case Input::kTextCopyRequest:
+        return Address(&copy);
+    }
+    return 0;
+  }
+
+ private:
+  static uint64_t Address(const void* record) { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(record)); }
+
+  ParameterAssignment assignment{};
+  double time = 1.0;
+  Viewport viewport{0, 0, kHostSide, kHostSide};
+  IndexPair pair{0, 0};
+  ElementAssignment element{0, 0, 1.0f};
+  BeatInfo beat{120.0f, 0.0f};
+  HostInfo info{"fxhost", "validate"};
+  RangeQuery range{0, 0.0f, 0.0f};
+  ThumbnailQuery thumbnail{0, 0, nullptr};  // asks for the size only
+  PendingEventQuery events{0, 0, nullptr};
+  char buffer[16] = {};
+  TextCopyRequest copy{0, 0, buffer, sizeof buffer, 0};
+  TextureDescriptor* inputs[1];
+  FrameRenderRequest frame;
+};
+
 void UnknownCodes(ValidateHost& host, void* instance) {
-  std::vector<uint32_t> codes = {1, 3, 11, 12, 14, 24, 25, 26, 27, 28, 29, 30, 52, 53, 100, 255, 256,
-                                 0x7FFFFFFF, 0x80000000, 0xFFFFFFFE, 0xFFFFFFFF};
+  // Every gap below the last handled code and the two codes past it, then a
+  // few far beyond.
+  std::vector<uint32_t> codes;
+  for (uint32_t code = 0; code < qvx::kCodeLimit + 2; ++code)
+    if (!qvx::IsHandled(code)) codes.push_back(code);
+  for (uint32_t code : {100u, 255u, 256u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFEu, 0xFFFFFFFFu}) codes.push_back(code);
   for (int extra = 0; extra < Repetitions(host, 10); ++extra)
-    codes.push_back(52 + static_cast<uint32_t>(host.Random()() % 0xFFFFFFB0u));
+    codes.push_back(qvx::kCodeLimit + static_cast<uint32_t>(host.Random()() % 0xFFFFFFB0u));
   Check check(host.Report(), std::to_string(codes.size()) + " unknown function codes answer 0xFFFFFFFF");
   for (size_t which = 0; which < codes.size(); ++which) {
     // Whatever the input and handle: an unknown code must look at neither.
@@ -65,25 +142,19 @@ void UnknownCodes(ValidateHost& host, void* instance) {
   }
 }
 
+// Every code that takes a record, given none; with the live instance when
+// the code needs one, so that only the record is missing.
 void NullRecords(ValidateHost& host, void* instance) {
-  struct Case {
-    uint32_t code;
-    bool withInstance;
-  };
-  static const Case kCases[] = {{qvx::kCreateInstance, false},    {qvx::kGetElementName, false},
-                                {qvx::kGetElementValue, false},   {qvx::kGetParameterRange, false},
-                                {qvx::kGetThumbnail, false},      {qvx::kGetFileExtension, false},
-                                {qvx::kGetSeparator, false},      {qvx::kGetParameterGroup, false},
-                                {qvx::kSetParameter, true},       {qvx::kRenderFrame, true},
-                                {qvx::kSetHostTime, true},        {qvx::kResize, true},
-                                {qvx::kSetElementValue, true},    {qvx::kSetBeat, true},
-                                {qvx::kSetHostInfo, true},        {qvx::kCollectPendingEvents, true},
-                                {qvx::kGetParameterDisplayName, true}};
-  Check check(host.Report(), "null records are refused with the code's failure value (17 codes)");
-  for (const Case& nullCase : kCases) {
-    const std::string what = "code " + std::to_string(nullCase.code) + " with a null record";
-    const uint64_t answer = host.Call(check, what, nullCase.code, 0, nullCase.withInstance ? instance : nullptr);
-    check.Expect(answer == NullRecordAnswer(nullCase.code), what + " answered " + Hex(answer));
+  std::vector<FunctionContract> cases;
+  for (const FunctionContract& contract : qvx::kFunctionContracts)
+    if (IsRecord(contract.input)) cases.push_back(contract);
+  Check check(host.Report(),
+              "null records are refused with the code's failure value (" + std::to_string(cases.size()) + " codes)");
+  for (const FunctionContract& contract : cases) {
+    const std::string what = "code " + std::to_string(contract.code) + " with a null record";
+    const bool withInstance = contract.answeredBy == AnsweredBy::kInstance;
+    const uint64_t answer = host.Call(check, what, contract.code, 0, withInstance ? instance : nullptr);
+    check.Expect(answer == contract.failure, what + " answered " + Hex(answer));
   }
 }
 
@@ -93,22 +164,14 @@ void UnregisteredIndices(ValidateHost& host, void* instance) {
   Check check(host.Report(), "unregistered parameter indices and list positions are refused");
   for (uint32_t index : indices) {
     const std::string of = " for the unregistered index " + std::to_string(index);
-    struct Expected {
-      uint32_t code;
-      uint64_t answer;
-    };
-    for (const Expected& expected : {Expected{qvx::kGetParameterName, 0}, Expected{qvx::kGetParameterDefault, kFailure},
-                                     Expected{qvx::kGetParameterType, kFailure},
-                                     Expected{qvx::kGetElementCount, kFailure},
-                                     Expected{qvx::kGetParameterUsage, kFailure},
-                                     Expected{qvx::kGetParameterVisibility, kFailure}}) {
-      const uint64_t answer = host.Call(check, "code " + std::to_string(expected.code) + of, expected.code, index);
-      check.Expect(answer == expected.answer, "code " + std::to_string(expected.code) + of + " answered " + Hex(answer));
-    }
+    // The codes whose contract refuses an unregistered index, by index or in an IndexPair.
     IndexPair pair{index, 0};
-    for (uint32_t code : {qvx::kGetElementName, qvx::kGetElementValue, qvx::kGetFileExtension, qvx::kGetSeparator}) {
-      const uint64_t answer = host.CallWith(check, "code " + std::to_string(code) + of, code, &pair);
-      check.Expect(answer == NullRecordAnswer(code), "code " + std::to_string(code) + of + " answered " + Hex(answer));
+    for (const FunctionContract& contract : qvx::kFunctionContracts) {
+      if (contract.unregistered != qvx::Unregistered::kRefused) continue;
+      const std::string what = "code " + std::to_string(contract.code) + of;
+      const uint64_t answer = contract.input == Input::kIndexPair ? host.CallWith(check, what, contract.code, &pair)
+                                                                  : host.Call(check, what, contract.code, index);
+      check.Expect(answer == contract.failure, what + " answered " + Hex(answer));
     }
     ParameterAssignment assignment{};
     assignment.parameterIndex = index;
@@ -123,47 +186,27 @@ void UnregisteredIndices(ValidateHost& host, void* instance) {
       IndexPair pair{index, position};
       const std::string at = " for parameter " + std::to_string(index) + " position " + std::to_string(position);
       const uint64_t name = host.CallWith(check, "code 35" + at, qvx::kGetElementName, &pair);
-      check.Expect(name == 0, "code 35" + at + " answered " + Hex(name));
+      check.Expect(name == ContractOf(qvx::kGetElementName).failure, "code 35" + at + " answered " + Hex(name));
       const uint64_t value = host.CallWith(check, "code 36" + at, qvx::kGetElementValue, &pair);
-      check.Expect(value == kFailure, "code 36" + at + " answered " + Hex(value));
+      check.Expect(value == ContractOf(qvx::kGetElementValue).failure, "code 36" + at + " answered " + Hex(value));
     }
   }
 }
 
-// Every code that needs a live instance, each with a complete record, so
-// that only the handle is wrong.
+// Every code the named instance answers, each with a well-formed input, so
+// that only the handle is wrong. Code 19 goes last: should the module take
+// the handle for live, every other code has met it first.
 void CallEveryInstanceCode(ValidateHost& host, Check& check, void* handle, const std::string& which) {
-  ParameterAssignment assignment{};
-  assignment.value.floatValue = 0.5f;
-  if (host.TextValued(0)) assignment.value.textValue = "x";
-  double time = 1.0;
-  Viewport viewport{0, 0, kHostSide, kHostSide};
-  ElementAssignment element{0, 0, 1.0f};
-  BeatInfo beat{120.0f, 0.0f};
-  HostInfo info{"fxhost", "validate"};
-  PendingEventQuery events{0, 0, nullptr};
-  char buffer[16];
-  TextCopyRequest copy{0, 0, buffer, sizeof buffer, 0};
-  TextureDescriptor* inputs[1] = {host.Input()};
-  FrameRenderRequest frame{1, 0, inputs, host.Framebuffer(0), 0};
-  struct Request {
-    uint32_t code;
-    uint64_t input;
-  };
-  auto address = [](const void* record) { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(record)); };
-  const Request requests[] = {{qvx::kGetParameterDisplay, 0},         {qvx::kSetParameter, address(&assignment)},
-                              {qvx::kGetParameter, 0},                {qvx::kGetInputStatus, 0},
-                              {qvx::kRenderFrame, address(&frame)},   {qvx::kSetHostTime, address(&time)},
-                              {qvx::kConnect, 0},                     {qvx::kDisconnect, 0},
-                              {qvx::kResize, address(&viewport)},     {qvx::kSetElementValue, address(&element)},
-                              {qvx::kSetBeat, address(&beat)},        {qvx::kSetHostInfo, address(&info)},
-                              {qvx::kSetSampleRate, 44100},           {qvx::kCollectPendingEvents, address(&events)},
-                              {qvx::kEnableCapability16, 16},         {qvx::kGetParameterDisplayName, address(&copy)},
-                              {qvx::kDestroyInstance, 0}};
-  for (const Request& request : requests) {
+  WellFormedInputs inputs(host);
+  std::vector<FunctionContract> requests;
+  for (const FunctionContract& contract : qvx::kFunctionContracts)
+    if (contract.answeredBy == AnsweredBy::kInstance && contract.code != qvx::kDestroyInstance)
+      requests.push_back(contract);
+  requests.push_back(ContractOf(qvx::kDestroyInstance));
+  for (const FunctionContract& request : requests) {
     const std::string what = "code " + std::to_string(request.code) + " with " + which;
-    const uint64_t answer = host.Call(check, what, request.code, request.input, handle);
-    check.Expect(answer == kFailure, what + " answered " + Hex(answer));
+    const uint64_t answer = host.Call(check, what, request.code, inputs.For(request.input), handle);
+    check.Expect(answer == request.failure, what + " answered " + Hex(answer));
   }
 }
 
@@ -193,8 +236,12 @@ void StaleAndForeignHandles(ValidateHost& host) {
 }
 
 void ZeroSizeBuffers(ValidateHost& host, void* instance) {
-  Check check(host.Report(), "zero-size text buffers (codes 50, 51) are refused and left untouched");
-  for (uint32_t code : {qvx::kGetParameterGroup, qvx::kGetParameterDisplayName}) {
+  std::vector<uint32_t> codes;
+  for (const FunctionContract& contract : qvx::kFunctionContracts)
+    if (contract.input == Input::kTextCopyRequest) codes.push_back(contract.code);
+  Check check(host.Report(), "zero-size text buffers (codes " + CodeList(codes) + ") are refused and left untouched");
+  for (uint32_t code : codes) {
+    const FunctionContract& contract = ContractOf(code);
     for (bool nullBuffer : {false, true}) {
       char buffer[8];
       std::memset(buffer, 0x5A, sizeof buffer);
@@ -202,8 +249,8 @@ void ZeroSizeBuffers(ValidateHost& host, void* instance) {
       const std::string what =
           "code " + std::to_string(code) + " with a zero-size " + (nullBuffer ? "null buffer" : "buffer");
       const uint64_t answer =
-          host.CallWith(check, what, code, &request, code == qvx::kGetParameterDisplayName ? instance : nullptr);
-      check.Expect(answer == kFailure, what + " answered " + Hex(answer));
+          host.CallWith(check, what, code, &request, contract.answeredBy == AnsweredBy::kInstance ? instance : nullptr);
+      check.Expect(answer == contract.failure, what + " answered " + Hex(answer));
       bool untouched = true;
       for (char c : buffer) untouched = untouched && c == 0x5A;
       check.Expect(untouched, what + " wrote into the buffer");
