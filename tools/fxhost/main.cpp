@@ -7,6 +7,9 @@
 
 #include "tools/fxhost/base/Error.h"
 #include "tools/fxhost/info/InfoCommand.h"
+#ifdef QVX_FXHOST_PLAY
+#include "tools/fxhost/play/PlayCommand.h"
+#endif
 #include "tools/fxhost/render/RenderCommand.h"
 #include "tools/fxhost/sheet/SheetCommand.h"
 #include "tools/fxhost/base/System.h"
@@ -33,7 +36,11 @@ int main(int argc, char** argv) {
       "  fxhost render -o out.png --param Colormap=Turbo --param \"Show Edges=1\"\n"
       "  fxhost render -i depth16.png --range auto --invert -o out.png\n"
       "  fxhost render --frames 180 --param \"Depth Sweep=1\" -o sweep.mp4\n"
-      "  fxhost sheet -o sheet.png\n",
+      "  fxhost sheet -o sheet.png\n"
+#ifdef QVX_FXHOST_PLAY
+      "  fxhost play --param Colormap=Turbo\n"
+#endif
+      ,
       "fxhost"};
   app.require_subcommand(1);
   app.set_version_flag("--version", "fxhost " QVX_VERSION);
@@ -59,6 +66,14 @@ int main(int argc, char** argv) {
                   "state, each group in a child process; exit status 1 on any failed check");
   fxhost::RegisterValidateOptions(*validate, validateOptions);
 
+#ifdef QVX_FXHOST_PLAY
+  fxhost::PlayOptions playOptions;
+  CLI::App* play = app.add_subcommand(
+      "play", "Run the module live in a window with a panel of its parameters (space pause, R reset, S save the "
+              "frame, F full screen, Tab panel, Esc quit)");
+  fxhost::RegisterPlayOptions(*play, playOptions);
+#endif
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& request) {
@@ -78,6 +93,9 @@ int main(int argc, char** argv) {
     if (render->parsed()) fxhost::RunRender(renderOptions);
     if (sheet->parsed()) fxhost::RunSheet(sheetOptions);
     if (validate->parsed()) return fxhost::RunValidate(validateOptions);
+#ifdef QVX_FXHOST_PLAY
+    if (play->parsed()) fxhost::RunPlay(playOptions);
+#endif
   } catch (const fxhost::Error& error) {
     return Fail(error.what());
   } catch (const std::bad_alloc&) {

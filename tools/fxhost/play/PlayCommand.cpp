@@ -1,0 +1,274 @@
+#include "tools/fxhost/play/PlayCommand.h"
+
+#include "tools/fxhost/gl/GLFunctions.h"  // GLEW before GLFW's own GL header
+
+#include <CLI/CLI.hpp>
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+#include "tools/fxhost/base/Error.h"
+#include "tools/fxhost/base/NumberPattern.h"
+#include "tools/fxhost/gl/InputTexture.h"
+#include "tools/fxhost/gl/RenderTarget.h"
+#include "tools/fxhost/module/HostLog.h"
+#include "tools/fxhost/module/ModuleLocator.h"
+#include "tools/fxhost/play/FrameFile.h"
+#include "tools/fxhost/play/ParameterPanel.h"
+#include "tools/fxhost/play/PictureFit.h"
+#include "tools/fxhost/play/PlayHost.h"
+#include "tools/fxhost/play/PlayScript.h"
+#include "tools/fxhost/play/PlayWindow.h"
+#include "tools/fxhost/play/ScriptRunner.h"
+#include "tools/fxhost/render/InputSource.h"
+
+namespace fxhost {
+namespace {
+
+// The panel's width in screen units, and the share of a narrow window it may take at most.
+constexpr float kPanelWidth = 460.0f;
+constexpr float kPanelShare = 0.6f;
+// Frames per second are averaged over this long.
+constexpr double kRateInterval = 0.5;
+
+// What the keys (and the panel's buttons) asked for, done once per frame.
+struct Requests {
+  bool togglePause = false;
+  bool reset = false;
+  bool save = false;
+  bool fullscreen = false;
+  bool panel = false;
+  bool quit = false;
+};
+
+// The script's way into the window: the panel's widgets, the window's input.
+class WindowDriver : public ScriptDriver {
+ public:
+  WindowDriver(PlayWindow& playWindow, const ParameterPanel& playPanel) : window(playWindow), panel(playPanel) {}
+  bool FindWidget(const std::string& label, WidgetRect* rect) override { return panel.FindWidget(label, rect); }
+  void SetMouse(float x, float y, bool down) override { window.InjectMouse(x, y, down); }
+  void Key(int key, bool press) override { window.InjectKey(key, press); }
+  void Character(unsigned int character) override { window.InjectCharacter(character); }
+  void Resize(int width, int height) override { window.Resize(width, height); }
+  void Quit() override { window.Close(); }
+
+ private:
+  PlayWindow& window;
+  const ParameterPanel& panel;
+};
+
+void OnKey(Requests& requests, int key, int action) {
+  if (action != GLFW_PRESS) return;
+  if (ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().WantTextInput) return;  // typing into a field
+  switch (key) {
+    case GLFW_KEY_SPACE: requests.togglePause = true; break;
+    case GLFW_KEY_R: requests.reset = true; break;
+    case GLFW_KEY_S: requests.save = true; break;
+    case GLFW_KEY_F: requests.fullscreen = true; break;
+    case GLFW_KEY_TAB: requests.panel = true; break;
+    case GLFW_KEY_ESCAPE: requests.quit = true; break;
+    default: break;
+  }
+}
+
+std::vector<uint8_t> ReadFrame(const RenderTarget& target) {
+  std::vector<uint8_t> rgba(static_cast<size_t>(target.Width()) * target.Height() * 4);
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, target.Framebuffer());
+  glReadBuffer(GL_COLOR_ATTACHMENT0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, static_cast<GLsizei>(target.Width()), static_cast<GLsizei>(target.Height()), GL_RGBA,
+               GL_UNSIGNED_BYTE, rgba.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  CheckGLError("reading the frame back");
+  return rgba;  // rows as render writes them: the framebuffer's row 0 is the picture's top row
+}
+
+std::string ModuleLine(const PlayHost& host) {
+  const ModuleDescription& description = host.Description();
+  return description.name + " " + std::to_string(description.pluginMajorVersion) + "." +
+         std::to_string(description.pluginMinorVersion) + " from " + host.ModulePath();
+}
+
+// Saves the frame in the target with what made it. Answers the line to show.
+std::string SaveCurrentFrame(const PlayOptions& options, const PlayHost& host, const InputSource& input,
+                             const RenderTarget& target) {
+  try {
+    const std::string path = NextFreeName(options.output);
+    std::string parameters;
+    for (const std::string& argument : host.SettingArguments()) parameters += argument + "\n";
+    SaveFrame(path, target.Width(), target.Height(), ReadFrame(target),
+              {{"Software", "fxhost " QVX_VERSION " play"},
+               {"fxhost module", ModuleLine(host)},
+               {"fxhost input", input.Describe()},
+               {"fxhost parameters", parameters},
+               {"fxhost frame", std::to_string(host.FramesRendered())}});
+    Inform(options.shared, "saved " + path);
+    return "saved " + path;
+  } catch (const Error& error) {
+    std::fprintf(stderr, "fxhost: play: cannot save the frame: %s\n", error.what());
+    return std::string("cannot save the frame: ") + error.what();
+  }
+}
+
+void ClearWindow() {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glClearColor(0.08f, 0.08f, 0.09f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+}
+
+// The target's picture into the window's area, upright and with its aspect kept.
+void DrawPicture(const RenderTarget& target, const PixelRect& area) {
+  const PixelRect fitted = FitPicture(target.Width(), target.Height(), area);
+  if (fitted.width == 0) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, target.Framebuffer());
+  glReadBuffer(GL_COLOR_ATTACHMENT0);
+  // The picture's top row is the framebuffer's row 0: it goes to the top.
+  glBlitFramebuffer(0, 0, static_cast<GLint>(target.Width()), static_cast<GLint>(target.Height()), fitted.x,
+                    fitted.y + fitted.height, fitted.x + fitted.width, fitted.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+}
+
+// Destroys the module's instance while the window's GL context still exists.
+struct InstanceGuard {
+  PlayHost& host;
+  ~InstanceGuard() { host.DestroyInstance(); }
+};
+
+}  // namespace
+
+void RegisterPlayOptions(CLI::App& command, PlayOptions& options) {
+  RegisterSharedOptions(command, options.shared);
+  // The window makes the GL context: the headless choices do not apply.
+  command.remove_option(command.get_option("--gl"));
+  command.remove_option(command.get_option("--glx"));
+  command.add_option("-s,--size", options.size,
+                     "Picture size WIDTHxHEIGHT: scales the built-in scene (default 1280x720) or resamples the input");
+  command.add_option("--window", options.window, "The window's size WIDTHxHEIGHT (default 1280x720)");
+  command.add_flag("--fullscreen", options.fullscreen, "Start full screen (F toggles)");
+  command.add_option("-o,--output", options.output,
+                     "Where S saves frames: a numbered name, the first free number taken (default "
+                     "fxhost-play-%04d.png); the PNG records module, input, parameter values and frame");
+  command.add_option("--script", options.script,
+                     "Play input events from FILE (wait, click, key, type, resize, touch, await, quit; one a line) "
+                     "and quit at its end: for tests and demonstrations");
+}
+
+void RunPlay(const PlayOptions& options) {
+  // Everything that needs neither module nor window is checked first.
+  uint32_t width = 0;
+  uint32_t height = 0;
+  if (!options.size.empty()) ParseSize(options.size, "--size", &width, &height);
+  uint32_t windowWidth = 0;
+  uint32_t windowHeight = 0;
+  ParseSize(options.window, "--window", &windowWidth, &windowHeight);
+  if (!IsNumberPattern(options.output)) {
+    throw Error("-o " + options.output + " must hold exactly one number like %04d (frames are numbered)");
+  }
+  std::unique_ptr<ScriptRunner> script;
+  if (!options.script.empty()) script = std::make_unique<ScriptRunner>(LoadPlayScript(options.script));
+  InputSource input(MakeInputOptions(options.shared, width, height));
+
+  HostLog::SetEcho(!options.shared.quiet);
+  PlayHost host(ResolveModulePath(options.shared.module), options.shared.parameters, options.shared.quiet);
+  Requests requests;
+  const std::string title = "fxhost play: " + (host.Loaded() ? host.Description().name : host.ModulePath());
+  PlayWindow window(title, static_cast<int>(windowWidth), static_cast<int>(windowHeight),
+                    [&requests](int key, int action) { OnKey(requests, key, action); });
+  const Image& first = input.Picture(0);
+  const auto largest = static_cast<uint32_t>(MaximumTextureSide());
+  if (first.width > largest || first.height > largest) {
+    throw Error("the picture " + std::to_string(first.width) + "x" + std::to_string(first.height) +
+                " is beyond this OpenGL's largest texture side " + std::to_string(largest));
+  }
+  InputTexture texture(first, false, options.shared.nearest);
+  RenderTarget target(texture.HardwareWidth(), texture.HardwareHeight());
+  const std::string renderer = DescribeRenderer();
+  Inform(options.shared, "module: " + (host.Loaded() ? ModuleLine(host) : host.ModulePath() + " (not loaded)"));
+  Inform(options.shared, "input: " + input.Describe());
+  Inform(options.shared, "OpenGL: " + renderer + " through GLFW");
+
+  InstanceGuard guard{host};
+  host.CreateInstance(target.Width(), target.Height());
+  if (options.fullscreen) window.ToggleFullscreen();
+
+  ParameterPanel panel;
+  WindowDriver driver(window, panel);
+  PanelFacts facts;
+  facts.renderer = renderer;
+  facts.input = input.Describe();
+  bool panelShown = true;
+  bool haveFrame = false;
+  uint64_t changesDrawn = host.Changes();
+  uint64_t uploadedPicture = UINT64_MAX;
+  double clock = 0.0;  // host time, seconds, standing still while paused
+  double last = glfwGetTime();
+  double rateStart = last;
+  int rateFrames = 0;
+
+  while (!window.ShouldClose()) {
+    window.BeginFrame();
+    if (script) script->Step(driver);
+    ImGui::NewFrame();
+    const float unitsWide = ImGui::GetIO().DisplaySize.x;
+    const float panelWidth = panelShown ? std::min(kPanelWidth, kPanelShare * unitsWide) : 0.0f;
+    if (panelShown) {
+      const PanelRequests pressed = panel.Draw(host, facts, panelWidth);
+      requests.togglePause |= pressed.togglePause;
+      requests.reset |= pressed.reset;
+      requests.save |= pressed.save;
+      if (pressed.tryAgain) {
+        host.CreateInstance(target.Width(), target.Height());
+        haveFrame = false;
+      }
+    }
+
+    if (requests.quit) window.Close();
+    if (requests.fullscreen) window.ToggleFullscreen();
+    if (requests.panel) panelShown = !panelShown;
+    if (requests.togglePause) facts.paused = !facts.paused;
+    if (requests.reset) host.ResetToDefaults();
+
+    // A paused window draws again only when a value changed (a module that
+    // steps its clock per frame steps once for that frame).
+    const bool draw = host.HasInstance() && (!facts.paused || !haveFrame || host.Changes() != changesDrawn);
+    if (draw) {
+      const uint64_t frame = host.FramesRendered();
+      const uint64_t picture = input.IsStill() ? 0 : frame % input.PictureCount();
+      if (picture != uploadedPicture) {
+        texture.Upload(input.Picture(frame));
+        uploadedPicture = picture;
+      }
+      haveFrame = host.Render(clock, texture.Descriptor(), target.Framebuffer());
+      changesDrawn = host.Changes();
+    }
+    if (requests.save) {
+      facts.lastSaved = haveFrame ? SaveCurrentFrame(options, host, input, target)
+                                  : "nothing to save: the module has no frame";
+    }
+    requests = Requests{};
+
+    const float pixelsPerUnit = window.PixelsPerUnit();
+    const int panelPixels = static_cast<int>(panelWidth * pixelsPerUnit);
+    const PixelRect area{panelPixels, 0, window.FramebufferWidth() - panelPixels, window.FramebufferHeight()};
+    ClearWindow();
+    if (haveFrame) DrawPicture(target, area);
+    window.EndFrame();
+
+    const double now = glfwGetTime();
+    if (!facts.paused) clock += now - last;
+    last = now;
+    ++rateFrames;
+    if (now - rateStart >= kRateInterval) {
+      facts.framesPerSecond = rateFrames / (now - rateStart);
+      rateStart = now;
+      rateFrames = 0;
+    }
+  }
+}
+
+}  // namespace fxhost
