@@ -149,6 +149,7 @@ void RegisterPlayOptions(CLI::App& command, PlayOptions& options) {
   command.add_option("-s,--size", options.size,
                      "Picture size WIDTHxHEIGHT: scales the built-in scene (default 1280x720) or resamples the input");
   command.add_option("--window", options.window, "The window's size WIDTHxHEIGHT (default 1280x720)");
+  command.add_option("--title", options.title, "The window's title (default: fxhost play: and the module's name)");
   command.add_flag("--fullscreen", options.fullscreen, "Start full screen (F toggles)");
   command.add_option("-o,--output", options.output,
                      "Where S saves frames: a numbered name, the first free number taken (default "
@@ -176,7 +177,8 @@ void RunPlay(const PlayOptions& options) {
   HostLog::SetEcho(!options.shared.quiet);
   PlayHost host(ResolveModulePath(options.shared.module), options.shared.parameters, options.shared.quiet);
   Requests requests;
-  const std::string title = "fxhost play: " + (host.Loaded() ? host.Description().name : host.ModulePath());
+  const std::string title = !options.title.empty() ? options.title
+                            : "fxhost play: " + (host.Loaded() ? host.Description().name : host.ModulePath());
   PlayWindow window(title, static_cast<int>(windowWidth), static_cast<int>(windowHeight),
                     [&requests](int key, int action) { OnKey(requests, key, action); });
   const Image& first = input.Picture(0);

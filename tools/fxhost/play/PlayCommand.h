@@ -21,6 +21,7 @@ struct PlayOptions {
   std::string window = "1280x720";            // screen units
   std::string output = "fxhost-play-%04d.png";  // frames saved with S, the first free number
   std::string script;
+  std::string title;  // empty: "fxhost play: " and the module's name
   bool fullscreen = false;
 };
 

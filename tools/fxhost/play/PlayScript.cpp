@@ -106,6 +106,11 @@ ScriptStep ParseLine(const std::vector<std::string>& words, int line) {
     step.text = words[1];
     if (step.text.empty()) Fail(line, "an empty label");
     if (words.size() == 3) {
+      char* end = nullptr;
+      std::strtod(words[2].c_str(), &end);
+      if (words[2].empty() || end != words[2].c_str() + words[2].size()) {
+        Fail(line, "'" + words[2] + "' is no place across the widget (a label with blanks goes in double quotes)");
+      }
       const double at = ParseNumber(words[2], line, "the place across the widget");
       if (at < 0.0 || at > 1.0) Fail(line, "the place across the widget lies from 0 to 1, not " + words[2]);
       step.at = static_cast<float>(at);
