@@ -210,20 +210,28 @@ TEST(FxhostPlay, PanelAndKeysDriveTheModuleAndSavedFramesMatchTheReference) {
     for (uint32_t x = 0; x < 400; ++x) brightPanelPixels += shot.At(x, y, 0) > 200 && shot.At(x, y, 1) > 200;
   }
   EXPECT_GT(brightPanelPixels, 2000) << "no panel text in the screenshot";
-  // The picture's place: 96x48 fitted into the 500x540 right of the 460-wide panel.
+  // The picture's place: 96x48 fitted into the 500x540 right of the 460-wide
+  // panel is 500x250 at (460, 145). Each quarter of it must show the saved
+  // frame's quarter: the picture is upright, unmirrored, its aspect kept.
   const Picture last = ReadPicture(folder / "saved_4.png");
-  for (int channel = 0; channel < 3; ++channel) {
-    double shown = 0.0;
-    double saved = 0.0;
-    for (uint32_t y = 150; y < 390; ++y) {
-      for (uint32_t x = 465; x < 955; ++x) shown += shot.At(x, y, channel);
+  ASSERT_EQ(last.width, 96u);
+  for (uint32_t quarter = 0; quarter < 4; ++quarter) {
+    const uint32_t column = quarter % 2;
+    const uint32_t row = quarter / 2;
+    for (uint32_t channel = 0; channel < 3; ++channel) {
+      double shown = 0.0;
+      double saved = 0.0;
+      const uint32_t left = 460 + column * 250 + 4;
+      const uint32_t top = 145 + row * 125 + 4;
+      for (uint32_t y = top; y < top + 117; ++y) {
+        for (uint32_t x = left; x < left + 242; ++x) shown += shot.At(x, y, channel);
+      }
+      for (uint32_t y = row * 24; y < row * 24 + 24; ++y) {
+        for (uint32_t x = column * 48; x < column * 48 + 48; ++x) saved += last.At(x, y, channel);
+      }
+      EXPECT_NEAR(shown / (117.0 * 242.0), saved / (24.0 * 48.0), 6.0)
+          << "the window does not show the saved frame in quarter " << quarter << ", channel " << channel;
     }
-    for (uint32_t y = 0; y < last.height; ++y) {
-      for (uint32_t x = 0; x < last.width; ++x) saved += last.At(x, y, channel);
-    }
-    shown /= 240.0 * 490.0;
-    saved /= static_cast<double>(last.width) * last.height;
-    EXPECT_NEAR(shown, saved, 8.0) << "the window does not show the saved frame (channel " << channel << ")";
   }
 }
 
