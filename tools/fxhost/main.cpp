@@ -7,9 +7,7 @@
 
 #include "tools/fxhost/base/Error.h"
 #include "tools/fxhost/info/InfoCommand.h"
-#ifdef QVX_FXHOST_PLAY
 #include "tools/fxhost/play/PlayCommand.h"
-#endif
 #include "tools/fxhost/render/RenderCommand.h"
 #include "tools/fxhost/sheet/SheetCommand.h"
 #include "tools/fxhost/base/System.h"
@@ -37,10 +35,7 @@ int main(int argc, char** argv) {
       "  fxhost render -i depth16.png --range auto --invert -o out.png\n"
       "  fxhost render --frames 180 --param \"Depth Sweep=1\" -o sweep.mp4\n"
       "  fxhost sheet -o sheet.png\n"
-#ifdef QVX_FXHOST_PLAY
-      "  fxhost play --param Colormap=Turbo\n"
-#endif
-      ,
+      "  fxhost play --param Colormap=Turbo\n",
       "fxhost"};
   app.require_subcommand(1);
   app.set_version_flag("--version", "fxhost " QVX_VERSION);
@@ -66,13 +61,11 @@ int main(int argc, char** argv) {
                   "state, each group in a child process; exit status 1 on any failed check");
   fxhost::RegisterValidateOptions(*validate, validateOptions);
 
-#ifdef QVX_FXHOST_PLAY
   fxhost::PlayOptions playOptions;
   CLI::App* play = app.add_subcommand(
       "play", "Run the module live in a window with a panel of its parameters (space pause, R reset, S save the "
               "frame, F full screen, Tab panel, Esc quit)");
   fxhost::RegisterPlayOptions(*play, playOptions);
-#endif
 
   try {
     app.parse(argc, argv);
@@ -93,9 +86,7 @@ int main(int argc, char** argv) {
     if (render->parsed()) fxhost::RunRender(renderOptions);
     if (sheet->parsed()) fxhost::RunSheet(sheetOptions);
     if (validate->parsed()) return fxhost::RunValidate(validateOptions);
-#ifdef QVX_FXHOST_PLAY
     if (play->parsed()) fxhost::RunPlay(playOptions);
-#endif
   } catch (const fxhost::Error& error) {
     return Fail(error.what());
   } catch (const std::bad_alloc&) {

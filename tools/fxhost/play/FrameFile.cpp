@@ -1,7 +1,5 @@
 #include "tools/fxhost/play/FrameFile.h"
 
-#include <zlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,6 +19,17 @@ constexpr size_t kHeaderEnd = 8 + 4 + 4 + 13 + 4;
 constexpr int kFrameCompression = 3;
 // Numbered names tried before giving up on a pattern.
 constexpr uint64_t kMostNumbers = 1000000;
+
+// PNG's chunk checksum: CRC-32 (polynomial 0xEDB88320, reflected), bit by
+// bit; a frame's few text chunks make speed irrelevant.
+uint32_t ChunkCrc(const uint8_t* bytes, size_t count) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (size_t i = 0; i < count; ++i) {
+    crc ^= bytes[i];
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return crc ^ 0xFFFFFFFFu;
+}
 
 void AppendBigEndian(std::vector<uint8_t>& bytes, uint32_t value) {
   for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<uint8_t>(value >> shift));
@@ -46,8 +55,7 @@ std::vector<uint8_t> ITextChunk(const TextRecord& record) {
   const size_t typeStart = chunk.size();
   chunk.insert(chunk.end(), {'i', 'T', 'X', 't'});
   chunk.insert(chunk.end(), data.begin(), data.end());
-  const uLong crc = crc32(crc32(0L, Z_NULL, 0), chunk.data() + typeStart, static_cast<uInt>(chunk.size() - typeStart));
-  AppendBigEndian(chunk, static_cast<uint32_t>(crc));
+  AppendBigEndian(chunk, ChunkCrc(chunk.data() + typeStart, chunk.size() - typeStart));
   return chunk;
 }
 
