@@ -161,6 +161,8 @@ TEST(FxhostPlay, PanelAndKeysDriveTheModuleAndSavedFramesMatchTheReference) {
             "key r\n"                           // defaults, drawn once though paused
             "wait 3\n"
             "key s\n"                           // frame 4
+            "resize 600 600\n"                  // the panel narrows, the picture keeps its aspect
+            "wait 5\n"
             "touch ready\n"
             "await done 120\n");
   std::vector<std::string> arguments = {"play", QVX_MODULE_PATH, "--nearest", "--window", "960x540",
@@ -197,42 +199,49 @@ TEST(FxhostPlay, PanelAndKeysDriveTheModuleAndSavedFramesMatchTheReference) {
   EXPECT_EQ(std::stoi(fourth.at("fxhost frame")), std::stoi(third.at("fxhost frame")) + 1);
   EXPECT_EQ(CompareFrame(folder / "saved_4.png", picture), "");
 
-  // The screenshot: the window, with the panel's text at the left and the
-  // picture (the last frame, scaled) at the right.
+  // The screenshot: the resized window, with the panel's text at the left
+  // and the picture (the last frame, scaled) at the right.
   ASSERT_TRUE(run.screenshotTaken) << "xdotool or ImageMagick's import failed";
   const Picture shot = ReadPicture(folder / "window.png");
-  ASSERT_EQ(shot.width, 960u);
-  ASSERT_EQ(shot.height, 540u);
+  ASSERT_EQ(shot.width, 600u);
+  ASSERT_EQ(shot.height, 600u);
   const uint32_t channels = shot.channels;
   ASSERT_GE(channels, 3u);
   int brightPanelPixels = 0;
   for (uint32_t y = 0; y < shot.height; ++y) {
-    for (uint32_t x = 0; x < 400; ++x) brightPanelPixels += shot.At(x, y, 0) > 200 && shot.At(x, y, 1) > 200;
+    for (uint32_t x = 0; x < 340; ++x) brightPanelPixels += shot.At(x, y, 0) > 200 && shot.At(x, y, 1) > 200;
   }
   EXPECT_GT(brightPanelPixels, 2000) << "no panel text in the screenshot";
-  // The picture's place: 96x48 fitted into the 500x540 right of the 460-wide
-  // panel is 500x250 at (460, 145). Each quarter of it must show the saved
-  // frame's quarter: the picture is upright, unmirrored, its aspect kept.
+  // The panel takes 60% of a narrow window (360 of 600), so the 96x48
+  // picture fits the remaining 240x600 as 240x120 at (360, 240). Each quarter
+  // of it must show the saved frame's quarter: the picture is upright,
+  // unmirrored, its aspect kept.
   const Picture last = ReadPicture(folder / "saved_4.png");
   ASSERT_EQ(last.width, 96u);
+  constexpr uint32_t kLeft = 360, kTop = 240, kQuarterWidth = 120, kQuarterHeight = 60, kInset = 3;
   for (uint32_t quarter = 0; quarter < 4; ++quarter) {
     const uint32_t column = quarter % 2;
     const uint32_t row = quarter / 2;
     for (uint32_t channel = 0; channel < 3; ++channel) {
       double shown = 0.0;
       double saved = 0.0;
-      const uint32_t left = 460 + column * 250 + 4;
-      const uint32_t top = 145 + row * 125 + 4;
-      for (uint32_t y = top; y < top + 117; ++y) {
-        for (uint32_t x = left; x < left + 242; ++x) shown += shot.At(x, y, channel);
+      const uint32_t left = kLeft + column * kQuarterWidth + kInset;
+      const uint32_t top = kTop + row * kQuarterHeight + kInset;
+      const uint32_t width = kQuarterWidth - 2 * kInset;
+      const uint32_t height = kQuarterHeight - 2 * kInset;
+      for (uint32_t y = top; y < top + height; ++y) {
+        for (uint32_t x = left; x < left + width; ++x) shown += shot.At(x, y, channel);
       }
       for (uint32_t y = row * 24; y < row * 24 + 24; ++y) {
         for (uint32_t x = column * 48; x < column * 48 + 48; ++x) saved += last.At(x, y, channel);
       }
-      EXPECT_NEAR(shown / (117.0 * 242.0), saved / (24.0 * 48.0), 6.0)
+      EXPECT_NEAR(shown / (width * height), saved / (24.0 * 48.0), 6.0)
           << "the window does not show the saved frame in quarter " << quarter << ", channel " << channel;
     }
   }
+  // Nothing of the picture spills above or below its place: the border is the window's background.
+  EXPECT_LT(shot.At(480, kTop - 10, 0), 40);
+  EXPECT_LT(shot.At(480, kTop + 2 * kQuarterHeight + 10, 0), 40);
 }
 
 struct FailingModuleCase {

@@ -81,7 +81,12 @@ bool PlayWindow::ShouldClose() const { return glfwWindowShouldClose(window) != 0
 void PlayWindow::Close() { glfwSetWindowShouldClose(window, GLFW_TRUE); }
 
 void PlayWindow::BeginFrame() {
-  glfwPollEvents();
+  // A minimised window shows nothing: a few frames a second are enough then.
+  if (glfwGetWindowAttrib(window, GLFW_ICONIFIED) != 0) {
+    glfwWaitEventsTimeout(0.25);
+  } else {
+    glfwPollEvents();
+  }
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplGlfw_NewFrame();
 }
