@@ -32,7 +32,7 @@ void RememberGlfwError(int code, const char* description) {
 PlayWindow::PlayWindow(const std::string& title, int width, int height, KeyHandler handler)
     : keyHandler(std::move(handler)) {
   glfwSetErrorCallback(RememberGlfwError);
-  if (!glfwInit()) FailWithGlfw("cannot open a window (is there a display? $DISPLAY)");
+  if (!glfwInit()) FailWithGlfw("cannot open a window (is DISPLAY set to a running X server?)");
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
   glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 1);
   glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
