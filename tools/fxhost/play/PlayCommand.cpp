@@ -24,6 +24,7 @@
 #include "tools/fxhost/play/PlayScript.h"
 #include "tools/fxhost/play/PlayWindow.h"
 #include "tools/fxhost/play/ScriptRunner.h"
+#include "tools/fxhost/play/TargetView.h"
 #include "tools/fxhost/render/InputSource.h"
 
 namespace fxhost {
@@ -75,19 +76,6 @@ void OnKey(Requests& requests, int key, int action) {
   }
 }
 
-std::vector<uint8_t> ReadFrame(const RenderTarget& target) {
-  std::vector<uint8_t> rgba(static_cast<size_t>(target.Width()) * target.Height() * 4);
-  glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, target.Framebuffer());
-  glReadBuffer(GL_COLOR_ATTACHMENT0);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, static_cast<GLsizei>(target.Width()), static_cast<GLsizei>(target.Height()), GL_RGBA,
-               GL_UNSIGNED_BYTE, rgba.data());
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-  CheckGLError("reading the frame back");
-  return rgba;  // rows as render writes them: the framebuffer's row 0 is the picture's top row
-}
-
 std::string ModuleLine(const PlayHost& host) {
   const ModuleDescription& description = host.Description();
   return description.name + " " + std::to_string(description.pluginMajorVersion) + "." +
@@ -101,7 +89,7 @@ std::string SaveCurrentFrame(const PlayOptions& options, const PlayHost& host, c
     const std::string path = NextFreeName(options.output);
     std::string parameters;
     for (const std::string& argument : host.SettingArguments()) parameters += argument + "\n";
-    SaveFrame(path, target.Width(), target.Height(), ReadFrame(target),
+    SaveFrame(path, target.Width(), target.Height(), ReadTarget(target),
               {{"Software", "fxhost " QVX_VERSION " play"},
                {"fxhost module", ModuleLine(host)},
                {"fxhost input", input.Describe()},
@@ -113,24 +101,6 @@ std::string SaveCurrentFrame(const PlayOptions& options, const PlayHost& host, c
     std::fprintf(stderr, "fxhost: play: cannot save the frame: %s\n", error.what());
     return std::string("cannot save the frame: ") + error.what();
   }
-}
-
-void ClearWindow() {
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glClearColor(0.08f, 0.08f, 0.09f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
-}
-
-// The target's picture into the window's area, upright and with its aspect kept.
-void DrawPicture(const RenderTarget& target, const PixelRect& area) {
-  const PixelRect fitted = FitPicture(target.Width(), target.Height(), area);
-  if (fitted.width == 0) return;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, target.Framebuffer());
-  glReadBuffer(GL_COLOR_ATTACHMENT0);
-  // The picture's top row is the framebuffer's row 0: it goes to the top.
-  glBlitFramebuffer(0, 0, static_cast<GLint>(target.Width()), static_cast<GLint>(target.Height()), fitted.x,
-                    fitted.y + fitted.height, fitted.x + fitted.width, fitted.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
 }
 
 // Destroys the module's instance while the window's GL context still exists.
@@ -257,8 +227,7 @@ void RunPlay(const PlayOptions& options) {
     const float pixelsPerUnit = window.PixelsPerUnit();
     const int panelPixels = static_cast<int>(panelWidth * pixelsPerUnit);
     const PixelRect area{panelPixels, 0, window.FramebufferWidth() - panelPixels, window.FramebufferHeight()};
-    ClearWindow();
-    if (haveFrame) DrawPicture(target, area);
+    ShowTarget(haveFrame ? &target : nullptr, area);
     window.EndFrame();
 
     const double now = glfwGetTime();
