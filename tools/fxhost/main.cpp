@@ -8,6 +8,7 @@
 #include "tools/fxhost/base/Error.h"
 #include "tools/fxhost/base/Interrupt.h"
 #include "tools/fxhost/info/InfoCommand.h"
+#include "tools/fxhost/play/PlayCommand.h"
 #include "tools/fxhost/render/RenderCommand.h"
 #include "tools/fxhost/sheet/SheetCommand.h"
 #include "tools/fxhost/base/System.h"
@@ -49,7 +50,8 @@ int main(int argc, char** argv) {
       "  fxhost render -i depth16.png --range auto --invert -o out.png\n"
       "  fxhost render --frames 180 --param \"Depth Sweep=1\" -o sweep.mp4\n"
       "  fxhost render --frames 60 -o - | ffmpeg -i - clip.mov\n"
-      "  fxhost sheet -o sheet.png\n",
+      "  fxhost sheet -o sheet.png\n"
+      "  fxhost play --param Colormap=Turbo\n",
       "fxhost"};
   app.require_subcommand(1);
   app.footer(kExitStatusHelp);
@@ -78,11 +80,17 @@ int main(int argc, char** argv) {
                   "state, each group in a child process; exit status 1 on any failed check");
   fxhost::RegisterValidateOptions(*validate, validateOptions);
 
+  fxhost::PlayOptions playOptions;
+  CLI::App* play = app.add_subcommand(
+      "play", "Run the module live in a window with a panel of its parameters (space pause, R reset, S save the "
+              "frame, F full screen, Tab panel, Esc quit)");
+  fxhost::RegisterPlayOptions(*play, playOptions);
+
   // CLI11 would take an unknown command for a stray argument and only miss a command.
   const std::string command = argc > 1 ? argv[1] : "";
   if (!command.empty() && command[0] != '-' && command != "info" && command != "render" && command != "sheet" &&
-      command != "validate") {
-    return Fail("unknown command '" + command + "': use info, render, sheet or validate (see fxhost --help)");
+      command != "validate" && command != "play") {
+    return Fail("unknown command '" + command + "': use info, render, sheet, validate or play (see fxhost --help)");
   }
   try {
     app.parse(argc, argv);
@@ -103,6 +111,7 @@ int main(int argc, char** argv) {
     if (render->parsed()) fxhost::RunRender(renderOptions);
     if (sheet->parsed()) fxhost::RunSheet(sheetOptions);
     if (validate->parsed()) return fxhost::RunValidate(validateOptions);
+    if (play->parsed()) fxhost::RunPlay(playOptions);
   } catch (const fxhost::Error& error) {
     return Fail(error.what());
   } catch (const std::bad_alloc&) {

@@ -1,0 +1,123 @@
+// Saved frames: the pixels as given and the settings records, read back by
+// libpng directly (not by fxhost's reader), and the numbering of names.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tools/fxhost/base/Error.h"
+#include "tools/fxhost/play/FrameFile.h"
+
+namespace fxhost {
+namespace {
+
+struct ReadBack {
+  bool ok = false;
+  uint32_t width = 0;
+  uint32_t height = 0;
+  std::vector<uint8_t> rgba;
+  std::map<std::string, std::string> texts;
+};
+
+// libpng reports errors by longjmp: nothing with a destructor is made between setjmp and the end.
+bool ReadWithLibpng(FILE* file, ReadBack* result) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_init_io(png, file);
+  png_read_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+  result->width = png_get_image_width(png, info);
+  result->height = png_get_image_height(png, info);
+  if (png_get_channels(png, info) != 4 || png_get_bit_depth(png, info) != 8) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_bytepp rows = png_get_rows(png, info);
+  for (uint32_t y = 0; y < result->height; ++y) result->rgba.insert(result->rgba.end(), rows[y], rows[y] + result->width * 4);
+  png_textp texts = nullptr;
+  const int count = png_get_text(png, info, &texts, nullptr);
+  for (int i = 0; i < count; ++i) {
+    result->texts[texts[i].key] = std::string(texts[i].text, texts[i].compression >= 1 ? texts[i].itxt_length : texts[i].text_length);
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+
+ReadBack Read(const std::string& path) {
+  ReadBack result;
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return result;
+  result.ok = ReadWithLibpng(file, &result);
+  std::fclose(file);
+  return result;
+}
+
+class FrameFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = std::filesystem::temp_directory_path() /
+             ("fxhost-play-frame-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder); }
+  std::string Path(const std::string& name) const { return (folder / name).string(); }
+
+  std::filesystem::path folder;
+};
+
+TEST_F(FrameFile, KeepsThePixelsAndRecordsTheSettings) {
+  const uint32_t width = 5;
+  const uint32_t height = 3;
+  std::vector<uint8_t> rgba;
+  for (uint32_t i = 0; i < width * height * 4; ++i) rgba.push_back(static_cast<uint8_t>(i * 17 + 3));
+  const std::vector<TextRecord> records = {
+      {"Software", "fxhost play"},
+      {"fxhost parameters", "Colormap=Turbo\nBlend=0.25\nName=Grüße\n"},  // UTF-8 and line ends kept
+      {"fxhost frame", "42"},
+  };
+  SaveFrame(Path("frame.png"), width, height, rgba, records);
+
+  const ReadBack read = Read(Path("frame.png"));
+  ASSERT_TRUE(read.ok) << "libpng cannot read the file (a chunk's length or CRC is wrong?)";
+  EXPECT_EQ(read.width, width);
+  EXPECT_EQ(read.height, height);
+  EXPECT_EQ(read.rgba, rgba);
+  for (const TextRecord& record : records) EXPECT_EQ(read.texts.at(record.first), record.second) << record.first;
+  // Nothing else is left beside it: the file appeared whole under its name.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+}
+
+TEST_F(FrameFile, RefusesWhatCannotBeRecorded) {
+  const std::vector<uint8_t> rgba(4, 0);
+  EXPECT_THROW(SaveFrame(Path("a.png"), 1, 1, rgba, {{"", "empty keyword"}}), Error);
+  EXPECT_THROW(SaveFrame(Path("b.png"), 1, 1, rgba, {{std::string(80, 'k'), "keyword too long"}}), Error);
+  EXPECT_THROW(SaveFrame(Path("c.png"), 1, 1, rgba, {{"line\nend", "control character"}}), Error);
+  EXPECT_THROW(SaveFrame(Path("d.png"), 2, 1, rgba, {}), Error);  // fewer pixels than the size says
+  EXPECT_FALSE(std::filesystem::exists(Path("a.png")));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 0)
+      << "a refused frame leaves no file behind";
+  EXPECT_THROW(AddTextChunks({'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'}, {{"k", "v"}}), Error);
+}
+
+TEST_F(FrameFile, TakesTheFirstFreeNumber) {
+  const std::string pattern = Path("play_%03d.png");
+  EXPECT_EQ(NextFreeName(pattern), Path("play_001.png"));
+  std::ofstream(Path("play_001.png")) << "taken";
+  std::ofstream(Path("play_002.png")) << "taken";
+  EXPECT_EQ(NextFreeName(pattern), Path("play_003.png"));
+  EXPECT_THROW(NextFreeName(Path("play.png")), Error);
+  EXPECT_THROW(NextFreeName(Path("play_%s.png")), Error);
+}
+
+}  // namespace
+}  // namespace fxhost
