@@ -80,10 +80,10 @@ TEST_F(FrameFile, KeepsThePixelsAndRecordsTheSettings) {
   const uint32_t height = 3;
   std::vector<uint8_t> rgba;
   for (uint32_t i = 0; i < width * height * 4; ++i) rgba.push_back(static_cast<uint8_t>(i * 17 + 3));
-  const std::vector<TextRecord> records = {
+  const Metadata records = {
       {"Software", "fxhost play"},
-      {"fxhost parameters", "Colormap=Turbo\nBlend=0.25\nName=Grüße\n"},  // UTF-8 and line ends kept
-      {"fxhost frame", "42"},
+      {"Parameter Name", "Grüße\nzweite Zeile"},  // UTF-8 and line ends kept
+      {"Frame", "42"},
   };
   SaveFrame(Path("frame.png"), width, height, rgba, records);
 
@@ -92,21 +92,30 @@ TEST_F(FrameFile, KeepsThePixelsAndRecordsTheSettings) {
   EXPECT_EQ(read.width, width);
   EXPECT_EQ(read.height, height);
   EXPECT_EQ(read.rgba, rgba);
-  for (const TextRecord& record : records) EXPECT_EQ(read.texts.at(record.first), record.second) << record.first;
+  for (const MetadataEntry& record : records) EXPECT_EQ(read.texts.at(record.key), record.value) << record.key;
   // Nothing else is left beside it: the file appeared whole under its name.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
 }
 
-TEST_F(FrameFile, RefusesWhatCannotBeRecorded) {
+// A module names its parameters freely; a name that is no valid PNG keyword
+// is made into one instead of failing the save.
+TEST_F(FrameFile, KeysThatAreNoPngKeywordAreMadeIntoOne) {
   const std::vector<uint8_t> rgba(4, 0);
-  EXPECT_THROW(SaveFrame(Path("a.png"), 1, 1, rgba, {{"", "empty keyword"}}), Error);
-  EXPECT_THROW(SaveFrame(Path("b.png"), 1, 1, rgba, {{std::string(80, 'k'), "keyword too long"}}), Error);
-  EXPECT_THROW(SaveFrame(Path("c.png"), 1, 1, rgba, {{"line\nend", "control character"}}), Error);
+  SaveFrame(Path("a.png"), 1, 1, rgba,
+            {{"", "empty"}, {std::string(80, 'k'), "too long"}, {"line\nend", "control"}, {" two  spaces ", "spaces"}});
+  const ReadBack read = Read(Path("a.png"));
+  ASSERT_TRUE(read.ok);
+  EXPECT_EQ(read.texts.at("Setting"), "empty");
+  EXPECT_EQ(read.texts.at(std::string(79, 'k')), "too long");
+  EXPECT_EQ(read.texts.at("lineend"), "control");
+  EXPECT_EQ(read.texts.at("two spaces"), "spaces");
+}
+
+TEST_F(FrameFile, RefusesAFrameOfTheWrongSizeAndLeavesNothing) {
+  const std::vector<uint8_t> rgba(4, 0);
   EXPECT_THROW(SaveFrame(Path("d.png"), 2, 1, rgba, {}), Error);  // fewer pixels than the size says
-  EXPECT_FALSE(std::filesystem::exists(Path("a.png")));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 0)
       << "a refused frame leaves no file behind";
-  EXPECT_THROW(AddTextChunks({'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'}, {{"k", "v"}}), Error);
 }
 
 TEST_F(FrameFile, TakesTheFirstFreeNumber) {

@@ -48,47 +48,40 @@ std::map<std::string, std::string> ReadRecords(const std::string& path) {
   return records;
 }
 
-// "Colormap=Viridis\nBlend=0.75\n..." -> name -> value text.
-std::map<std::string, std::string> ParseParameters(const std::string& text) {
-  std::map<std::string, std::string> values;
-  std::istringstream lines(text);
-  std::string line;
-  while (std::getline(lines, line)) {
-    const size_t equals = line.find('=');
-    if (equals != std::string::npos) values[line.substr(0, equals)] = line.substr(equals + 1);
+// A parameter's recorded value: "0.75", or an option's "Viridis (1)".
+std::string Value(const std::map<std::string, std::string>& records, const std::string& parameter) {
+  const auto found = records.find("Parameter " + parameter);
+  if (found == records.end()) {
+    ADD_FAILURE() << "no record of " << parameter;
+    return "0";
   }
-  return values;
+  return found->second;
 }
 
-int32_t ColormapIndex(const std::string& name) {
-  const char* names[] = {"Inferno", "Viridis", "Magma", "Plasma", "Turbo", "Grayscale"};
-  for (int32_t i = 0; i < 6; ++i) {
-    if (name == names[i]) return i;
-  }
-  ADD_FAILURE() << "no colour map " << name;
-  return -1;
+// The number a recorded value stands for (an option's number in brackets).
+float Number(const std::map<std::string, std::string>& records, const std::string& parameter) {
+  const std::string value = Value(records, parameter);
+  const size_t bracket = value.find('(');
+  return std::stof(bracket == std::string::npos ? value : value.substr(bracket + 1));
 }
 
 // The uniforms a saved frame was rendered with, from its own records.
 DepthUniforms UniformsFromRecords(const std::map<std::string, std::string>& records) {
-  const std::map<std::string, std::string> values = ParseParameters(records.at("fxhost parameters"));
-  auto number = [&](const char* name) { return std::stof(values.at(name)); };
-  auto flag = [&](const char* name) { return values.at(name) == "on" ? 1.0f : values.at(name) == "off" ? 0.0f : number(name); };
   DepthUniforms uniforms;
-  uniforms.colormap = ColormapIndex(values.at("Colormap"));
-  uniforms.blend = number("Blend");
-  uniforms.showEdges = flag("Show Edges");
-  uniforms.depthSweep = number("Depth Sweep");
-  uniforms.lumaPulse = number("Luma Pulse");
-  uniforms.colormapCycle = number("Colormap Cycle");
-  uniforms.isolateBand = number("Isolate Band");
-  uniforms.time = EffectTime(std::stoi(records.at("fxhost frame")), number("Speed"));
+  uniforms.colormap = static_cast<int32_t>(Number(records, "Colormap"));
+  uniforms.blend = Number(records, "Blend");
+  uniforms.showEdges = Number(records, "Show Edges");
+  uniforms.depthSweep = Number(records, "Depth Sweep");
+  uniforms.lumaPulse = Number(records, "Luma Pulse");
+  uniforms.colormapCycle = Number(records, "Colormap Cycle");
+  uniforms.isolateBand = Number(records, "Isolate Band");
+  uniforms.time = EffectTime(std::stoi(records.at("Frame")), Number(records, "Speed"));
   return uniforms;
 }
 
 std::string CompareFrame(const std::string& framePath, const Picture& input) {
   const std::map<std::string, std::string> records = ReadRecords(framePath);
-  if (records.count("fxhost parameters") == 0 || records.count("fxhost frame") == 0) {
+  if (records.count("Parameter Colormap") == 0 || records.count("Frame") == 0) {
     return framePath + " records no parameters or frame";
   }
   DepthUniforms uniforms = UniformsFromRecords(records);
@@ -174,29 +167,29 @@ TEST(FxhostPlay, PanelAndKeysDriveTheModuleAndSavedFramesMatchTheReference) {
 
   // Frame 1: what the panel set reached the module, and the module drew it.
   const std::map<std::string, std::string> first = ReadRecords(folder / "saved_1.png");
-  const std::map<std::string, std::string> values = ParseParameters(first.at("fxhost parameters"));
-  EXPECT_EQ(values.at("Colormap"), "Viridis");
-  EXPECT_EQ(values.at("Show Edges"), "on");
-  EXPECT_NEAR(std::stof(values.at("Isolate Band")), 0.8f, 0.05f) << "the slider was clicked at 80% of its width";
-  EXPECT_NEAR(std::stof(values.at("Blend")), 0.75f, 0.05f);
-  EXPECT_EQ(values.at("Depth Sweep"), "0");
-  EXPECT_GT(std::stoi(first.at("fxhost frame")), 5);
-  EXPECT_NE(first.at("fxhost input").find("depth16.png"), std::string::npos);
+  EXPECT_EQ(Value(first, "Colormap"), "Viridis (1)");
+  EXPECT_EQ(Value(first, "Show Edges"), "1");
+  EXPECT_NEAR(Number(first, "Isolate Band"), 0.8f, 0.05f) << "the slider was clicked at 80% of its width";
+  EXPECT_NEAR(Number(first, "Blend"), 0.75f, 0.05f);
+  EXPECT_EQ(Value(first, "Depth Sweep"), "0");
+  EXPECT_GT(std::stoi(first.at("Frame")), 5);
+  EXPECT_NE(first.at("Input").find("depth16.png"), std::string::npos);
   EXPECT_EQ(CompareFrame(folder / "saved_1.png", picture), "");
 
   // Frames 2 and 3: paused, nothing moved.
   const std::map<std::string, std::string> second = ReadRecords(folder / "saved_2.png");
   const std::map<std::string, std::string> third = ReadRecords(folder / "saved_3.png");
-  EXPECT_EQ(second.at("fxhost frame"), third.at("fxhost frame"));
+  EXPECT_EQ(second.at("Frame"), third.at("Frame"));
   EXPECT_EQ(ReadPicture(folder / "saved_2.png").samples, ReadPicture(folder / "saved_3.png").samples);
   EXPECT_EQ(CompareFrame(folder / "saved_3.png", picture), "");
 
   // Frame 4: every parameter at the module's default, drawn once more while paused.
   const std::map<std::string, std::string> fourth = ReadRecords(folder / "saved_4.png");
-  EXPECT_EQ(fourth.at("fxhost parameters"),
-            "Colormap=Grayscale\nBlend=1\nShow Edges=off\nDepth Sweep=0\nLuma Pulse=0\nColormap Cycle=0\n"
-            "Isolate Band=0\nSpeed=0.5\n");
-  EXPECT_EQ(std::stoi(fourth.at("fxhost frame")), std::stoi(third.at("fxhost frame")) + 1);
+  const std::map<std::string, std::string> defaults = {
+      {"Colormap", "Grayscale (5)"}, {"Blend", "1"},          {"Show Edges", "0"},     {"Depth Sweep", "0"},
+      {"Luma Pulse", "0"},           {"Colormap Cycle", "0"}, {"Isolate Band", "0"}, {"Speed", "0.5"}};
+  for (const auto& [parameter, value] : defaults) EXPECT_EQ(Value(fourth, parameter), value) << parameter;
+  EXPECT_EQ(std::stoi(fourth.at("Frame")), std::stoi(third.at("Frame")) + 1);
   EXPECT_EQ(CompareFrame(folder / "saved_4.png", picture), "");
 
   // The screenshot: the resized window, with the panel's text at the left

@@ -201,13 +201,32 @@ bool WriteWithLibpng(WriteState* state, uint32_t width, uint32_t height, uint32_
   return true;
 }
 
-// libpng's view of the metadata; the texts stay owned by the metadata.
-std::vector<png_text> PngTexts(const Metadata& metadata) {
+// A PNG keyword is 1 to 79 printable Latin-1 characters without leading,
+// trailing or double spaces; a key that is not (a module may name its
+// parameters freely) is made into one rather than failing the file.
+std::string PngKeyword(const std::string& key) {
+  std::string keyword;
+  for (const unsigned char c : key) {
+    const bool printable = (c >= 32 && c <= 126) || c >= 161;
+    if (!printable || (c == ' ' && (keyword.empty() || keyword.back() == ' '))) continue;
+    keyword.push_back(static_cast<char>(c));
+  }
+  if (keyword.size() > 79) keyword.resize(79);
+  while (!keyword.empty() && keyword.back() == ' ') keyword.pop_back();
+  return keyword.empty() ? "Setting" : keyword;
+}
+
+// libpng's view of the metadata; the texts point into the entries and keywords.
+std::vector<png_text> PngTexts(const Metadata& metadata, std::vector<std::string>& keywords) {
   std::vector<png_text> texts;
-  for (const MetadataEntry& entry : metadata) {
+  keywords.clear();
+  keywords.reserve(metadata.size());
+  for (const MetadataEntry& entry : metadata) keywords.push_back(PngKeyword(entry.key));
+  for (size_t i = 0; i < metadata.size(); ++i) {
+    const MetadataEntry& entry = metadata[i];
     png_text text{};
     text.compression = PNG_ITXT_COMPRESSION_NONE;
-    text.key = const_cast<png_charp>(entry.key.c_str());
+    text.key = const_cast<png_charp>(keywords[i].c_str());
     text.text = const_cast<png_charp>(entry.value.c_str());
     text.itxt_length = entry.value.size();
     texts.push_back(text);
@@ -268,7 +287,8 @@ void WritePng(const std::string& path, uint32_t width, uint32_t height, uint32_t
   for (uint32_t y = 0; y < height; ++y) {
     (*rowPointers)[y] = const_cast<png_bytep>(static_cast<const png_byte*>(rows) + y * rowStride);
   }
-  auto texts = std::make_unique<std::vector<png_text>>(PngTexts(metadata));
+  auto keywords = std::make_unique<std::vector<std::string>>();
+  auto texts = std::make_unique<std::vector<png_text>>(PngTexts(metadata, *keywords));
   auto state = std::make_unique<WriteState>();
   auto errorText = std::make_unique<ErrorText>();
   state->file = file.get();

@@ -25,7 +25,8 @@ Image ReadPng(const std::string& path);
 // Writes rows of interleaved samples: 8-bit bytes, or 16-bit native-order
 // values. compressionLevel is zlib's 0 (none, fastest) to 9 (smallest).
 // The metadata goes into uncompressed international text chunks ahead of the
-// pixels. Throws Error when the file cannot be written completely.
+// pixels (a key that is no valid PNG keyword is made into one). Throws Error
+// when the file cannot be written completely.
 void WritePng(const std::string& path, uint32_t width, uint32_t height, uint32_t channels, uint32_t bitDepth,
               const void* rows, size_t rowStride, int compressionLevel, const Metadata& metadata = {});
 

@@ -18,6 +18,7 @@
 #include "tools/fxhost/module/HostLog.h"
 #include "tools/fxhost/module/ModuleLocator.h"
 #include "tools/fxhost/play/FrameFile.h"
+#include "tools/fxhost/render/RenderRecord.h"
 #include "tools/fxhost/play/ParameterPanel.h"
 #include "tools/fxhost/play/PictureFit.h"
 #include "tools/fxhost/play/PlayHost.h"
@@ -83,18 +84,14 @@ std::string ModuleLine(const PlayHost& host) {
 }
 
 // Saves the frame in the target with what made it. Answers the line to show.
+// The record is render's (RenderRecord.h), so `fxhost info` reads it back.
 std::string SaveCurrentFrame(const PlayOptions& options, const PlayHost& host, const InputSource& input,
-                             const RenderTarget& target) {
+                             const RenderTarget& target, double hostTime) {
   try {
     const std::string path = NextFreeName(options.output);
-    std::string parameters;
-    for (const std::string& argument : host.SettingArguments()) parameters += argument + "\n";
+    const Metadata record = DescribeRender(host.Description(), host.Instance(), input);
     SaveFrame(path, target.Width(), target.Height(), ReadTarget(target),
-              {{"Software", "fxhost " QVX_VERSION " play"},
-               {"fxhost module", ModuleLine(host)},
-               {"fxhost input", input.Describe()},
-               {"fxhost parameters", parameters},
-               {"fxhost frame", std::to_string(host.FramesRendered())}});
+              FrameMetadata(record, host.FramesRendered() - 1, hostTime));
     Inform(options.shared, "saved " + path);
     return "saved " + path;
   } catch (const Error& error) {
@@ -178,6 +175,7 @@ void RunPlay(const PlayOptions& options) {
   uint64_t changesDrawn = host.Changes();
   uint64_t uploadedPicture = UINT64_MAX;
   double clock = 0.0;  // host time, seconds, standing still while paused
+  double renderedAt = 0.0;  // the host time of the frame shown
   double last = glfwGetTime();
   double rateStart = last;
   int rateFrames = 0;
@@ -210,16 +208,19 @@ void RunPlay(const PlayOptions& options) {
     const bool draw = host.HasInstance() && (!facts.paused || !haveFrame || host.Changes() != changesDrawn);
     if (draw) {
       const uint64_t frame = host.FramesRendered();
-      const uint64_t picture = input.IsStill() ? 0 : frame % input.PictureCount();
-      if (picture != uploadedPicture) {
+      // A stream (no known length) is not looped: its last picture stays once it ends.
+      const uint64_t count = input.PictureCount();
+      const uint64_t picture = input.IsStill() ? 0 : count != 0 ? frame % count : frame;
+      if (picture != uploadedPicture && input.HasPicture(frame)) {
         texture.Upload(input.Picture(frame));
         uploadedPicture = picture;
       }
       haveFrame = host.Render(clock, texture.Descriptor(), target.Framebuffer());
+      renderedAt = clock;
       changesDrawn = host.Changes();
     }
     if (requests.save) {
-      facts.lastSaved = haveFrame ? SaveCurrentFrame(options, host, input, target)
+      facts.lastSaved = haveFrame ? SaveCurrentFrame(options, host, input, target, renderedAt)
                                   : "nothing to save: the module has no frame";
     }
     requests = Requests{};

@@ -23,12 +23,6 @@ std::string CopyBounded(const char* text, size_t limit) {
   return std::string(text, end != nullptr ? static_cast<const char*>(end) - text : limit);
 }
 
-std::string NumberText(float value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
-  return text;
-}
-
 }  // namespace
 
 PlayHost::PlayHost(const std::string& path, const std::vector<std::string>& settingArguments, bool quiet)
@@ -160,28 +154,6 @@ bool PlayHost::Render(double seconds, TextureDescriptor* input, GLuint framebuff
   }
   ++framesRendered;
   return true;
-}
-
-std::vector<std::string> PlayHost::SettingArguments() const {
-  std::vector<std::string> arguments;
-  for (size_t position = 0; position < description.parameters.size(); ++position) {
-    const ParameterDescription& parameter = description.parameters[position];
-    std::string value;
-    if (parameter.IsTextValued()) {
-      value = texts[position];
-    } else if (parameter.IsOption()) {
-      value = NumberText(values[position]);
-      for (const OptionElement& element : parameter.elements) {
-        if (element.value == values[position]) value = element.name;
-      }
-    } else if (parameter.type == qvx::kTypeBoolean && (values[position] == 0.0f || values[position] == 1.0f)) {
-      value = values[position] == 1.0f ? "on" : "off";
-    } else {
-      value = NumberText(values[position]);
-    }
-    arguments.push_back(parameter.name + "=" + value);
-  }
-  return arguments;
 }
 
 }  // namespace fxhost

@@ -41,6 +41,8 @@ class PlayHost {
   void CreateInstance(uint32_t width, uint32_t height);
   void DestroyInstance();
   bool HasInstance() const { return instance != nullptr; }
+  // The instance; only while HasInstance().
+  const PluginInstance& Instance() const { return *instance; }
 
   // Code 8, then code 9 to show what the module made of it.
   void Set(const ParameterSetting& setting);
@@ -62,8 +64,6 @@ class PlayHost {
   uint64_t Changes() const { return changes; }
 
   const std::string& Problem() const { return problem; }
-  // "NAME=VALUE" for every parameter, as `render --param` takes them.
-  std::vector<std::string> SettingArguments() const;
 
  private:
   void Fail(const std::string& what);

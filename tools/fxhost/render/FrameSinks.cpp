@@ -50,7 +50,8 @@ class PictureSink : public FrameSink {
     if (!received) throw Error("no frame was rendered for '" + path + "'");
     AtomicFile file(path);
     WritePng(file.TemporaryPath(), width, height, 4, 8, pixels.data(), static_cast<size_t>(width) * 4,
-             kStillCompression, FrameMetadata(metadata, lastFrame, framesPerSecond));
+             kStillCompression,
+             FrameMetadata(metadata, lastFrame, static_cast<double>(lastFrame) / framesPerSecond));
     file.Commit();
   }
 
@@ -84,7 +85,7 @@ class SequenceSink : public FrameSink {
     const std::string path = SequenceFramePath(pattern, frameIndex);
     const uint32_t frameWidth = width;
     const uint32_t frameHeight = height;
-    Metadata frameMetadata = FrameMetadata(metadata, frameIndex, framesPerSecond);
+    Metadata frameMetadata = FrameMetadata(metadata, frameIndex, static_cast<double>(frameIndex) / framesPerSecond);
     workers.Submit([buffer, path, frameWidth, frameHeight, frameMetadata = std::move(frameMetadata)] {
       ThrowIfInterrupted();  // frames still queued are dropped
       AtomicFile file(path);

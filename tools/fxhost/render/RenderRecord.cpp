@@ -47,10 +47,10 @@ Metadata DescribeRender(const ModuleDescription& module, const PluginInstance& i
   return metadata;
 }
 
-Metadata FrameMetadata(const Metadata& render, uint64_t frameIndex, double framesPerSecond) {
+Metadata FrameMetadata(const Metadata& render, uint64_t frameIndex, double hostTime) {
   Metadata metadata = render;
   metadata.push_back({"Frame", std::to_string(frameIndex + 1)});
-  metadata.push_back({"Host time", FormatNumber(static_cast<double>(frameIndex) / framesPerSecond)});
+  metadata.push_back({"Host time", FormatNumber(hostTime)});
   return metadata;
 }
 

@@ -19,7 +19,8 @@ struct ModuleDescription;
 Metadata DescribeRender(const ModuleDescription& module, const PluginInstance& instance, const InputSource& input);
 
 // The settings plus one frame's entries: "Frame", its 1-based number as the
-// output files carry it, and "Host time", the seconds fxhost told the module.
-Metadata FrameMetadata(const Metadata& render, uint64_t frameIndex, double framesPerSecond);
+// output files carry it (the frames rendered so far, this one included), and
+// "Host time", the seconds fxhost told the module.
+Metadata FrameMetadata(const Metadata& render, uint64_t frameIndex, double hostTime);
 
 }  // namespace fxhost
