@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/fxhost/FxhostTestSupport.h"
+#include "tools/fxhost/sheet/ContactSheet.h"
 
 namespace qvx::test {
 namespace {
@@ -59,6 +60,19 @@ std::map<std::string, std::string> PngTexts(const std::string& path) {
   png_destroy_read_struct(&png, &info, nullptr);
   std::fclose(file);
   return texts;
+}
+
+// The depth fixture as the module receives it with --range 1000:4000.
+std::vector<uint16_t> MappedFixture() {
+  std::vector<uint16_t> values;
+  for (uint32_t y = 0; y < kFixtureHeight; ++y) {
+    for (uint32_t x = 0; x < kFixtureWidth; ++x) {
+      const double raw = ExpectedRawDepth(x, y);
+      const double depth = raw == 0 ? 0.0 : std::min(std::max((raw - 1000.0) / 3000.0, 0.0), 1.0);
+      values.push_back(static_cast<uint16_t>(std::lround(depth * 65535.0)));
+    }
+  }
+  return values;
 }
 
 std::vector<std::string> Render(std::vector<std::string> extra) {
@@ -285,14 +299,7 @@ TEST(FxhostDelivery, LegendBarIsTheModulesRenderingOfARamp) {
   const uint32_t width = kFixtureWidth;
   const uint32_t pictureHeight = kFixtureHeight;
   const uint32_t barHeight = 12;  // a twelfth of the picture, at least 12 rows
-  std::vector<uint16_t> texture;
-  for (uint32_t y = 0; y < pictureHeight; ++y) {
-    for (uint32_t x = 0; x < width; ++x) {
-      const double raw = ExpectedRawDepth(x, y);
-      const double depth = raw == 0 ? 0.0 : std::min(std::max((raw - 1000.0) / 3000.0, 0.0), 1.0);
-      texture.push_back(static_cast<uint16_t>(std::lround(depth * 65535.0)));
-    }
-  }
+  std::vector<uint16_t> texture = MappedFixture();
   texture.insert(texture.end(), texture.end() - width, texture.end());
   for (uint32_t y = 0; y < 1 + barHeight; ++y) {
     for (uint32_t x = 0; x < width; ++x) texture.push_back(static_cast<uint16_t>(std::lround(x / (width - 1.0) * 65535)));
@@ -337,6 +344,147 @@ TEST(FxhostDelivery, LegendAndPaddingAreRefusedTogether) {
   const RunResult run = RunFxhost(Render({"--legend", "--pad", "-o", "x.png"}), folder.Path());
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.LastErrorLine().find("--legend and --pad"), std::string::npos) << run.LastErrorLine();
+}
+
+// Holes (raw depth 0) take the asked colour, or alpha 0, after the module's
+// frame; every other pixel is the module's, as without the option.
+TEST(FxhostDelivery, HolesTakeTheAskedColourOrTransparencyAndNothingElse) {
+  WorkFolder folder;
+  const std::vector<std::string> look = {"-i", DepthFixturePath(), "--range", "1000:4000", "--param",
+                                         "Colormap=Turbo"};
+  const std::pair<const char*, std::vector<std::string>> runs[] = {
+      {"plain.png", {}}, {"coloured.png", {"--hole-color", "#FF00ff"}}, {"clear.png", {"--hole-color", "transparent"}}};
+  for (const auto& [name, extra] : runs) {
+    std::vector<std::string> arguments = look;
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    arguments.insert(arguments.end(), {"-o", name});
+    const RunResult run = RunFxhost(Render(arguments), folder.Path());
+    ASSERT_EQ(run.exitCode, 0) << name << ": " << run.err;
+  }
+  const Picture plain = ReadPicture(folder / "plain.png");
+  const Picture coloured = ReadPicture(folder / "coloured.png");
+  const Picture clear = ReadPicture(folder / "clear.png");
+  size_t holes = 0;
+  for (uint32_t y = 0; y < kFixtureHeight; ++y) {
+    for (uint32_t x = 0; x < kFixtureWidth; ++x) {
+      const bool hole = ExpectedRawDepth(x, y) == 0;
+      holes += hole ? 1 : 0;
+      for (uint32_t c = 0; c < 4; ++c) {
+        const uint16_t magenta[4] = {255, 0, 255, 255};
+        EXPECT_EQ(coloured.At(x, y, c), hole ? magenta[c] : plain.At(x, y, c)) << x << "," << y << " channel " << c;
+        if (hole) {
+          EXPECT_EQ(clear.At(x, y, 3), 0) << x << "," << y;
+        } else {
+          EXPECT_EQ(clear.At(x, y, c), plain.At(x, y, c)) << x << "," << y << " channel " << c;
+        }
+      }
+    }
+  }
+  ASSERT_GT(holes, 0u) << "the fixture has unmeasured pixels";
+  ASSERT_LT(holes, static_cast<size_t>(kFixtureWidth) * kFixtureHeight);
+
+  const std::pair<std::vector<std::string>, const char*> refusals[] = {
+      {{"--hole-color", "transparent", "-o", "a.mp4"}, "keeps alpha"},
+      {{"--hole-color", "#12345", "-o", "b.png"}, "'#RRGGBB'"},
+      {{"--hole-color", "red", "-o", "b.png"}, "'#RRGGBB'"},
+  };
+  for (const auto& [arguments, says] : refusals) {
+    const RunResult run = RunFxhost(Render(arguments), folder.Path());
+    EXPECT_EQ(run.exitCode, 1) << says;
+    EXPECT_NE(run.LastErrorLine().find(says), std::string::npos) << run.LastErrorLine();
+  }
+  const RunResult alphaVideo = RunFxhost(
+      Render({"-i", DepthFixturePath(), "--hole-color", "transparent", "--codec", "ffv1", "-o", "clip.mkv"}),
+      folder.Path());
+  EXPECT_EQ(alphaVideo.exitCode, 0) << alphaVideo.err;
+}
+
+// --size fits the input's shape inside the size with black bars; --stretch
+// fills the size. The fitted picture is the one a stretch to its own size gives.
+TEST(FxhostDelivery, SizeKeepsTheInputsShapeWithBarsUnlessStretched) {
+  WorkFolder folder;
+  const std::pair<const char*, std::vector<std::string>> runs[] = {
+      {"fit.png", {"--size", "200x50"}},
+      {"exact.png", {"--size", "100x50", "--stretch"}},
+      {"stretched.png", {"--size", "200x50", "--stretch"}},
+      {"fit.mp4", {"--size", "200x50"}},
+  };
+  for (const auto& [name, extra] : runs) {
+    std::vector<std::string> arguments = {"-i", DepthFixturePath(), "--range", "1000:4000", "--param",
+                                          "Colormap=Viridis"};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    arguments.insert(arguments.end(), {"-o", name});
+    const RunResult run = RunFxhost(Render(arguments), folder.Path());
+    ASSERT_EQ(run.exitCode, 0) << name << ": " << run.err;
+  }
+  const Picture fit = ReadPicture(folder / "fit.png");
+  const Picture exact = ReadPicture(folder / "exact.png");
+  ASSERT_EQ(fit.width, 200u);
+  ASSERT_EQ(fit.height, 50u);
+  for (uint32_t y = 0; y < 50; ++y) {
+    for (uint32_t x = 0; x < 200; ++x) {
+      for (uint32_t c = 0; c < 4; ++c) {
+        const bool bar = x < 50 || x >= 150;
+        const uint16_t expected = bar ? (c == 3 ? 255 : 0) : exact.At(x - 50, y, c);
+        ASSERT_EQ(fit.At(x, y, c), expected) << x << "," << y << " channel " << c;
+      }
+    }
+  }
+  const Picture stretched = ReadPicture(folder / "stretched.png");
+  ASSERT_EQ(stretched.width, 200u);
+  EXPECT_NE(stretched.At(10, 25, 0) + stretched.At(10, 25, 1) + stretched.At(10, 25, 2), 0) << "no bars";
+  EXPECT_EQ(Probe(folder / "fit.mp4", "stream=width,height"), "200,50");
+}
+
+// A sheet's tiles are laid out as a render's frames: the shape kept inside
+// the tile, holes coloured, a legend under each.
+TEST(FxhostDelivery, SheetTilesKeepTheShapeAndCarryHolesAndLegends) {
+  WorkFolder folder;
+  const std::vector<std::string> sheet = {"sheet", QVX_MODULE_PATH, "-i", DepthFixturePath(), "--range",
+                                          "1000:4000", "--nearest", "--tile", "96x96", "--frame", "3",
+                                          "--hole-color", "#00ff00"};
+  std::vector<std::string> plain = sheet;
+  plain.insert(plain.end(), {"-o", "sheet.png"});
+  ASSERT_EQ(RunFxhost(plain, folder.Path()).exitCode, 0);
+  const fxhost::ContactSheet layout(96, 96, 4, 12);
+  const Picture picture = ReadPicture(folder / "sheet.png");
+  ASSERT_EQ(picture.width, layout.Width());
+  ASSERT_EQ(picture.height, layout.Height());
+
+  // Tile 1 is Inferno: 24 rows of bar, the picture, 24 rows of bar.
+  DepthUniforms uniforms;
+  uniforms.colormap = 0;
+  uniforms.time = EffectTime(3, 0.5f);
+  DepthReferenceResult expected = RenderDepthReference(
+      GreyTexture(MappedFixture(), kFixtureWidth, kFixtureHeight, kFixtureWidth, kFixtureHeight), uniforms);
+  for (uint32_t y = 0; y < kFixtureHeight; ++y) {
+    for (uint32_t x = 0; x < kFixtureWidth; ++x) {
+      if (ExpectedRawDepth(x, y) == 0) expected.pixels[static_cast<size_t>(y) * kFixtureWidth + x] = {0, 1, 0, 1};
+    }
+  }
+  Picture shown;
+  shown.width = kFixtureWidth;
+  shown.height = kFixtureHeight;
+  shown.channels = picture.channels;
+  shown.bitDepth = picture.bitDepth;
+  for (uint32_t y = 0; y < 96; ++y) {
+    for (uint32_t x = 0; x < 96; ++x) {
+      const uint32_t sheetX = layout.TileX(1) + x;
+      const uint32_t sheetY = layout.TileY(1) + y;
+      if (y < 24 || y >= 72) {
+        ASSERT_EQ(picture.At(sheetX, sheetY, 0) + picture.At(sheetX, sheetY, 1) + picture.At(sheetX, sheetY, 2), 0)
+            << "bar at " << x << "," << y;
+        continue;
+      }
+      for (uint32_t c = 0; c < picture.channels; ++c) shown.samples.push_back(picture.At(sheetX, sheetY, c));
+    }
+  }
+  EXPECT_EQ(CompareWithReference(shown, expected, 2), "");
+
+  std::vector<std::string> withLegend = sheet;
+  withLegend.insert(withLegend.end(), {"--legend", "-o", "legend.png"});
+  ASSERT_EQ(RunFxhost(withLegend, folder.Path()).exitCode, 0);
+  EXPECT_GT(ReadPicture(folder / "legend.png").height, picture.height) << "every tile grows by its legend";
 }
 
 }  // namespace

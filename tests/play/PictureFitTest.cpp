@@ -2,7 +2,7 @@
 // larger than the area.
 #include <gtest/gtest.h>
 
-#include "tools/fxhost/play/PictureFit.h"
+#include "tools/fxhost/base/PictureFit.h"
 
 namespace fxhost {
 namespace {

@@ -115,9 +115,12 @@ WindowRun RunWithScreenshot(std::vector<std::string> arguments, const WorkFolder
   }
   if (std::filesystem::exists(folder / "ready")) {
     // A bounded import: given no valid window, it would wait for a click.
-    const std::string command = "cd '" + folder.Path() + "' && id=$(xdotool search --name '^" + title +
-                                "$' | head -n 1) && test -n \"$id\" && timeout 60 import -silent -window \"$id\" '" +
-                                screenshot + "' >import.log 2>&1";
+    // On a loaded machine the window manager-less X server may take a moment
+    // to list the window or let it be read: a few tries, a fifth of a second apart.
+    const std::string command = "cd '" + folder.Path() + "' && for try in $(seq 1 50); do id=$(xdotool search --name '^" +
+                                title + "$' 2>/dev/null | head -n 1); if test -n \"$id\" && timeout 60 import -silent "
+                                "-window \"$id\" '" + screenshot + "' >import.log 2>&1; then exit 0; fi; sleep 0.2; "
+                                "done; exit 1";
     run.screenshotTaken = std::system(command.c_str()) == 0;
   }
   WriteText(folder / "done", "");

@@ -59,6 +59,20 @@ std::vector<std::vector<Tap>> AxisTaps(uint32_t sourceSize, uint32_t targetSize)
   return taps;
 }
 
+// Holes stay holes: each target pixel takes its nearest source pixel's mark.
+std::vector<uint8_t> ResizeHoles(const Image& source, uint32_t width, uint32_t height) {
+  if (source.holes.empty()) return {};
+  std::vector<uint8_t> holes(static_cast<size_t>(width) * height);
+  for (uint32_t y = 0; y < height; ++y) {
+    const auto sourceY = static_cast<uint32_t>((y + 0.5) * source.height / height);
+    for (uint32_t x = 0; x < width; ++x) {
+      const auto sourceX = static_cast<uint32_t>((x + 0.5) * source.width / width);
+      holes[static_cast<size_t>(y) * width + x] = source.holes[static_cast<size_t>(sourceY) * source.width + sourceX];
+    }
+  }
+  return holes;
+}
+
 }  // namespace
 
 Image ResizeImage(const Image& source, uint32_t width, uint32_t height) {
@@ -66,6 +80,7 @@ Image ResizeImage(const Image& source, uint32_t width, uint32_t height) {
   const auto columns = AxisTaps(source.width, width);
   const auto rows = AxisTaps(source.height, height);
   Image target(width, height, source.channels, source.bitDepth);
+  target.holes = ResizeHoles(source, width, height);
   if (source.IsFloat()) {
     std::vector<float> values(target.samples.size(), 0.0f);
     for (uint32_t y = 0; y < height; ++y) {

@@ -19,6 +19,9 @@ struct Image {
   uint32_t bitDepth = 8;  // 8 or 16
   std::vector<uint16_t> samples;
   std::vector<float> floats;  // empty unless the picture is float
+  // One byte per pixel, 1 where the source held no value (depth not
+  // measured); empty when every pixel holds one.
+  std::vector<uint8_t> holes;
 
   bool IsFloat() const { return !floats.empty(); }
   // Makes a float picture of the values: fills floats and the 16-bit samples.
@@ -42,7 +45,7 @@ struct Image {
 
 // Scales to the given size: an area average where it shrinks, bilinear where
 // it grows. Channels and depth stay as they are; float samples are resampled
-// as floats.
+// as floats; holes are taken from the nearest source pixel.
 Image ResizeImage(const Image& source, uint32_t width, uint32_t height);
 
 }  // namespace fxhost

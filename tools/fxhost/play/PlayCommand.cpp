@@ -20,7 +20,7 @@
 #include "tools/fxhost/play/FrameFile.h"
 #include "tools/fxhost/render/RenderRecord.h"
 #include "tools/fxhost/play/ParameterPanel.h"
-#include "tools/fxhost/play/PictureFit.h"
+#include "tools/fxhost/base/PictureFit.h"
 #include "tools/fxhost/play/PlayHost.h"
 #include "tools/fxhost/play/PlayScript.h"
 #include "tools/fxhost/play/PlayWindow.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tools/fxhost/play/PictureFit.h"
+#include "tools/fxhost/base/PictureFit.h"
 
 namespace fxhost {
 

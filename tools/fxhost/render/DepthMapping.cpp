@@ -147,6 +147,12 @@ Image ApplyDepthMapping(const DepthMapping& mapping, const Image& picture) {
   Image mapped(picture.width, picture.height, 1, 16);
   const double span = mapping.maximum - mapping.minimum;
   const size_t pixels = static_cast<size_t>(picture.width) * picture.height;
+  std::vector<uint8_t> holes(pixels, 0);
+  bool anyHole = false;
+  for (size_t pixel = 0; pixel < pixels; ++pixel) {
+    if (!HoldsDepth(RawValue(picture, pixel))) holes[pixel] = 1, anyHole = true;
+  }
+  if (anyHole) mapped.holes = std::move(holes);
   auto map = [&](double raw) {
     if (!HoldsDepth(raw)) return mapping.noDepthValue;
     const double value = std::clamp((raw - mapping.minimum) / span, 0.0, 1.0);

@@ -7,6 +7,7 @@
 #include "tools/fxhost/render/InputSource.h"
 #include "tools/fxhost/base/Interrupt.h"
 #include "tools/fxhost/gl/InputTexture.h"
+#include "tools/fxhost/render/FrameLayout.h"
 #include "tools/fxhost/render/Legend.h"
 #include "tools/fxhost/module/PluginInstance.h"
 #include "tools/fxhost/base/ProgressBar.h"
@@ -51,6 +52,7 @@ PipelineResult RunFramePipeline(const PipelineParts& parts, uint64_t frameCount,
     if (frame == firstFrame || !parts.input.IsStill()) {
       const Image& picture = parts.input.Picture(frame);
       parts.texture.Upload(parts.legend != nullptr ? parts.legend->ComposeInput(picture) : picture);
+      if (parts.layout != nullptr) parts.layout->NoteHoles(frame, picture.holes);
     }
     parts.instance.SetHostTime(static_cast<double>(frame) / framesPerSecond);
     parts.instance.Render(parts.texture.Descriptor(), parts.target.Framebuffer());

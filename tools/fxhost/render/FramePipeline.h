@@ -20,6 +20,7 @@ namespace fxhost {
 class FrameSink;
 class InputSource;
 class InputTexture;
+class LayoutSink;
 class Legend;
 class PluginInstance;
 class ProgressBar;
@@ -31,7 +32,8 @@ struct PipelineParts {
   InputTexture& texture;
   RenderTarget& target;
   FrameSink& sink;
-  Legend* legend = nullptr;  // puts the legend's ramp under every picture when set
+  Legend* legend = nullptr;      // puts the legend's ramp under every picture when set
+  LayoutSink* layout = nullptr;  // told every picture's holes when set
 };
 
 struct PipelineResult {

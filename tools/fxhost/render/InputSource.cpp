@@ -9,6 +9,7 @@
 
 #include "tools/fxhost/base/Error.h"
 #include "tools/fxhost/base/NumberPattern.h"
+#include "tools/fxhost/base/PictureFit.h"
 #include "tools/fxhost/base/PngFile.h"
 #include "tools/fxhost/base/ScratchFile.h"
 #include "tools/fxhost/render/MediaDecoder.h"
@@ -200,6 +201,7 @@ InputSource::InputSource(const InputOptions& inputOptions) : options(inputOption
                 " chooses a channel of OpenEXR input, and '" + FrameName(0) + "' is no OpenEXR file");
   }
   MeasureRange(firstRaw);
+  ChoosePictureSize();
   first = Prepare(firstRaw);
   current = first;
   if (!IsStill()) Prefetch(1);
@@ -310,10 +312,23 @@ void InputSource::MeasureRange(const Image& firstPicture) {
   mapping = ResolveDepthMapping(options.depth, firstPicture, &sample, origin);
 }
 
+// Decided once from the first picture, so every frame has the texture's size.
+void InputSource::ChoosePictureSize() {
+  if (options.width == 0 || options.stretch || kind == Kind::kScene) {
+    pictureWidth = options.width;
+    pictureHeight = options.height;
+    return;
+  }
+  const PixelRect fitted = FitPicture(firstRaw.width, firstRaw.height,
+                                      {0, 0, static_cast<int>(options.width), static_cast<int>(options.height)});
+  pictureWidth = static_cast<uint32_t>(std::max(fitted.width, 1));
+  pictureHeight = static_cast<uint32_t>(std::max(fitted.height, 1));
+}
+
 Image InputSource::Prepare(const Image& raw) const {
   Image mapped = ApplyDepthMapping(mapping, raw);
-  if (options.width != 0 && (mapped.width != options.width || mapped.height != options.height)) {
-    return ResizeImage(mapped, options.width, options.height);
+  if (pictureWidth != 0 && (mapped.width != pictureWidth || mapped.height != pictureHeight)) {
+    return ResizeImage(mapped, pictureWidth, pictureHeight);
   }
   return mapped;
 }

@@ -46,6 +46,7 @@ struct InputOptions {
   std::string input;     // empty: the built-in scene; "-": standard input
   uint32_t width = 0;    // 0: the picture's own size (the scene: 1280x720)
   uint32_t height = 0;
+  bool stretch = false;  // with a size: fill it exactly instead of fitting the picture's shape inside
   DepthMappingOptions depth;
   bool skipGaps = false;                  // a pattern: render the numbers there are
   std::optional<uint64_t> startNumber;    // a pattern: begin here instead of the lowest number
@@ -74,6 +75,8 @@ class InputSource {
   // The files read, in order (a video's one file; none for the built-in scene
   // or a stream): outputs are checked against them.
   const std::vector<std::string>& Files() const { return list.files; }
+  // The pictures' size: the chosen size, or with the input's shape kept the
+  // largest that fits inside it (an output of the chosen size adds bars).
   uint32_t Width() const { return first.width; }
   uint32_t Height() const { return first.height; }
   // Whether the input has a picture for the frame: false only once a stream
@@ -96,6 +99,7 @@ class InputSource {
   Image LoadRaw(uint64_t position);
   Image LoadFile(const std::string& path, std::string* channel = nullptr) const;
   Image Load(uint64_t position);
+  void ChoosePictureSize();
   Image Prepare(const Image& raw) const;
   void Prefetch(uint64_t position);
   void MeasureRange(const Image& firstRaw);
@@ -115,6 +119,8 @@ class InputSource {
   std::string exrChannel;                   // the channel read from OpenEXR input
   DepthMapping mapping;
   Image firstRaw;
+  uint32_t pictureWidth = 0;   // what Prepare scales every picture to (0: its own size)
+  uint32_t pictureHeight = 0;
   Image first;
   Image current;
   uint64_t currentPosition = 0;

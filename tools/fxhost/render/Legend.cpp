@@ -91,21 +91,4 @@ void Legend::FillRamp() {
   }
 }
 
-void Legend::ComposeOutput(const uint8_t* rendered, uint8_t* output) const {
-  const size_t rowBytes = static_cast<size_t>(width) * 4;
-  std::memcpy(output, rendered, rowBytes * pictureHeight);
-  std::memcpy(output + rowBytes * pictureHeight, rendered + rowBytes * (pictureHeight + 2), rowBytes * barHeight);
-  std::memcpy(output + rowBytes * (pictureHeight + barHeight), labels.data(), labels.size());
-}
-
-LegendSink::LegendSink(const Legend& chosenLegend, std::unique_ptr<FrameSink> sink)
-    : legend(chosenLegend),
-      output(std::move(sink)),
-      frame(static_cast<size_t>(chosenLegend.OutputWidth()) * chosenLegend.OutputHeight() * 4) {}
-
-void LegendSink::Consume(uint64_t frameIndex, const uint8_t* rgba) {
-  legend.ComposeOutput(rgba, frame.data());
-  output->Consume(frameIndex, frame.data());
-}
-
 }  // namespace fxhost

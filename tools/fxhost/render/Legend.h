@@ -12,13 +12,13 @@
 //
 // Texture (rows top first):  picture | copy of its last row | guard row | bar rows
 // Output:                    picture | bar rows | label strip (drawn by fxhost)
+// FrameLayout puts the output together.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "tools/fxhost/base/Image.h"
-#include "tools/fxhost/render/FrameSink.h"
 
 namespace fxhost {
 
@@ -32,16 +32,14 @@ class Legend {
   // then the ramp. Valid until the next call.
   const Image& ComposeInput(const Image& picture);
 
+  uint32_t Width() const { return width; }
   uint32_t TextureHeight() const { return pictureHeight + 2 + barHeight; }
-  uint32_t OutputWidth() const { return width; }
-  uint32_t OutputHeight() const { return pictureHeight + barHeight + labelHeight; }
-  // Where the bar starts in the output, and its height.
-  uint32_t BarTop() const { return pictureHeight; }
+  // The rendered rows that show the bar: from BarRow, BarHeight of them.
+  uint32_t BarRow() const { return pictureHeight + 2; }
   uint32_t BarHeight() const { return barHeight; }
-
-  // The output frame from the module's rendering of a composed texture
-  // (TextureHeight rows): picture and bar rows copied, labels added.
-  void ComposeOutput(const uint8_t* rendered, uint8_t* output) const;
+  // The label strip under the bar: Width x LabelHeight RGBA pixels.
+  uint32_t LabelHeight() const { return labelHeight; }
+  const std::vector<uint8_t>& Labels() const { return labels; }
 
   // The depth, in the input's units, that a position along the bar stands
   // for (0 its left end, 1 its right end).
@@ -59,19 +57,6 @@ class Legend {
   double high = 1.0;  // and at its right end
   Image texture;
   std::vector<uint8_t> labels;  // the label strip, RGBA
-};
-
-// Hands the sink the composed output frames.
-class LegendSink : public FrameSink {
- public:
-  LegendSink(const Legend& legend, std::unique_ptr<FrameSink> output);
-  void Consume(uint64_t frameIndex, const uint8_t* rgba) override;
-  void Finish() override { output->Finish(); }
-
- private:
-  const Legend& legend;
-  std::unique_ptr<FrameSink> output;
-  std::vector<uint8_t> frame;
 };
 
 }  // namespace fxhost

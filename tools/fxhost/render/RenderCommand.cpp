@@ -16,6 +16,7 @@
 #include "tools/fxhost/render/InputSource.h"
 #include "tools/fxhost/gl/InputTexture.h"
 #include "tools/fxhost/module/ModuleLocator.h"
+#include "tools/fxhost/render/FrameLayout.h"
 #include "tools/fxhost/render/Legend.h"
 #include "tools/fxhost/render/OutputTarget.h"
 #include "tools/fxhost/render/RenderRecord.h"
@@ -95,6 +96,7 @@ std::vector<std::string> CheckOutputs(const RenderOptions& options, const Output
 
 void RegisterRenderOptions(CLI::App& command, RenderOptions& options) {
   RegisterSharedOptions(command, options.shared);
+  RegisterLayoutOptions(command, options.shared);
   command.add_option("-o,--output", options.output,
                      "Where frames go: FILE.png (with several frames, the last), a numbered sequence like "
                      "'out/frame_%04d.png' (numbered from 1), a video FILE.mp4, FILE.webm, FILE.mkv or FILE.mov (through "
@@ -109,14 +111,11 @@ void RegisterRenderOptions(CLI::App& command, RenderOptions& options) {
                   "Frames to render (default: 1 for a still input, the whole sequence for a sequence)")
       ->check(CLI::Range(uint64_t{1}, kMostFrames));
   command.add_option("-s,--size", options.size,
-                     "Picture size WIDTHxHEIGHT: scales the built-in scene (default 1280x720) or resamples the input");
+                     "Picture size WIDTHxHEIGHT: scales the built-in scene (default 1280x720) or resamples the input, "
+                     "keeping its shape inside the size with black bars (--stretch fills it)");
   command.add_flag("--pad", options.pad,
                    "Put the picture in a larger texture (next power of two on each side), as some hosts do; the "
                    "module then fills, and fxhost writes, the whole allocated size");
-  command.add_flag("--legend", options.legend,
-                   "Add a colour bar under the picture, labelled with the depth its colours stand for in the "
-                   "input's units (as --range mapped them, inverted with --invert); the module renders the bar in "
-                   "the same frame, so it shows cycling, sweep and pulse as they are");
   command.add_option("--fps", options.framesPerSecond,
                      "Frame rate of a video and of the host time (default 60); the effect's own animation advances "
                      "per frame, so a video at a higher rate plays it faster");
@@ -152,8 +151,11 @@ void RunRender(const RenderOptions& options) {
                 " contradict each other");
   }
   const OutputTarget target = ParseOutputTarget(nothingWritten ? "null" : options.output);
-  if (options.legend && options.pad) {
-    throw Error("--legend and --pad cannot go together: the legend's bar would fall into the padding");
+  const SharedOptions& shared = options.shared;
+  const HoleStyle holeStyle = shared.holeColour.empty() ? HoleStyle{} : ParseHoleStyle(shared.holeColour);
+  if (options.pad && (shared.legend || holeStyle.shown)) {
+    throw Error(std::string(shared.legend ? "--legend" : "--hole-color") +
+                " and --pad cannot go together: --pad writes the host's whole padded texture as the module drew it");
   }
   if (target.kind == OutputKind::Stdout) {
     if (StandardOutputIsTerminal()) {
@@ -180,6 +182,10 @@ void RunRender(const RenderOptions& options) {
                 (options.output.empty() ? "null" : options.output) + " is no video file");
   }
   CheckOutputTarget(target, video);
+  if (holeStyle.transparent && target.kind == OutputKind::Video && !ChosenVideoCodec(target, video).carriesAlpha) {
+    throw Error(std::string("transparent holes need an output that keeps alpha: PNG, or a video in vp9, ffv1, "
+                            "prores-4444 or hap-alpha (") + ChosenVideoCodec(target, video).title + " has none)");
+  }
   const std::string modulePath = ModulePath(options.shared, "render");
   InputSource input(MakeInputOptions(options.shared, width, height));
   // A stream of unknown length renders until it ends.
@@ -206,14 +212,21 @@ void RunRender(const RenderOptions& options) {
               session.MaximumSide(), "the padded texture");
   }
   std::unique_ptr<Legend> legend;
-  if (options.legend) {
+  if (shared.legend) {
     legend = std::make_unique<Legend>(first.width, first.height, input.Mapping());
-    CheckSize(legend->OutputWidth(), legend->TextureHeight(), session.MaximumSide(), "the picture with its legend");
+    CheckSize(legend->Width(), legend->TextureHeight(), session.MaximumSide(), "the picture with its legend");
   }
-  InputTexture texture(legend ? legend->ComposeInput(first) : first, options.pad, options.shared.nearest);
+  InputTexture texture(legend ? legend->ComposeInput(first) : first, options.pad, shared.nearest);
   RenderTarget renderTarget(texture.HardwareWidth(), texture.HardwareHeight());
-  const uint32_t outputWidth = legend ? legend->OutputWidth() : renderTarget.Width();
-  const uint32_t outputHeight = legend ? legend->OutputHeight() : renderTarget.Height();
+  // The picture kept its shape inside --size: the output gets bars.
+  const bool fitted = width != 0 && !options.pad && (first.width != width || first.height != height);
+  std::unique_ptr<FrameLayout> layout;
+  if (legend || holeStyle.shown || fitted) {
+    layout = std::make_unique<FrameLayout>(first.width, first.height, fitted ? width : first.width,
+                                           fitted ? height : first.height, legend.get(), holeStyle);
+  }
+  const uint32_t outputWidth = layout ? layout->Width() : renderTarget.Width();
+  const uint32_t outputHeight = layout ? layout->Height() : renderTarget.Height();
 
   const ModuleDescription& description = session.Description();
   Inform(options.shared, "module: " + description.name + " " + std::to_string(description.pluginMajorVersion) + "." +
@@ -238,7 +251,12 @@ void RunRender(const RenderOptions& options) {
   }
   std::unique_ptr<FrameSink> sink =
       MakeFrameSink(target, outputWidth, outputHeight, video, DescribeRender(description, instance, input));
-  if (legend) sink = std::make_unique<LegendSink>(*legend, std::move(sink));
+  LayoutSink* layoutSink = nullptr;
+  if (layout) {
+    auto laidOut = std::make_unique<LayoutSink>(*layout, std::move(sink));
+    layoutSink = laidOut.get();
+    sink = std::move(laidOut);
+  }
   if (!options.frameRange.empty()) {
     Inform(options.shared, "frames " + std::to_string(span.first + 1) + " to " + std::to_string(span.end) + " of " +
                                std::to_string(frameCount) + " (the " + std::to_string(span.first) +
@@ -246,8 +264,9 @@ void RunRender(const RenderOptions& options) {
   }
 
   ProgressBar progress(span.end - span.first, !options.noProgress && !options.shared.quiet);
-  const PipelineResult result = RunFramePipeline({instance, input, texture, renderTarget, *sink, legend.get()}, span.end,
-                                                 options.framesPerSecond, progress, !options.renderOnly, span.first);
+  const PipelineResult result =
+      RunFramePipeline({instance, input, texture, renderTarget, *sink, legend.get(), layoutSink}, span.end,
+                       options.framesPerSecond, progress, !options.renderOnly, span.first);
 
   const std::string staleReport = RemoveStaleFrames(staleFrames, frameCount);
 

@@ -21,7 +21,6 @@ struct RenderOptions {
   uint64_t frames = 0;  // 0: one for a still input, the sequence's length otherwise
   std::string size;     // empty: the input's own size (the built-in scene: 1280x720)
   bool pad = false;
-  bool legend = false;
   double framesPerSecond = 60.0;
   std::string ffmpeg = "ffmpeg";
   std::string codec;       // empty: the container's default

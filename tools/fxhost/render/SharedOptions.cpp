@@ -91,6 +91,20 @@ std::string ModulePath(const SharedOptions& options, const std::string& command)
   return ResolveModulePath(module);
 }
 
+void RegisterLayoutOptions(CLI::App& command, SharedOptions& options) {
+  command.add_flag("--stretch", options.stretch,
+                   "With --size, fill that size exactly; by default the input keeps its shape, fitted inside the size "
+                   "with black bars");
+  command.add_flag("--legend", options.legend,
+                   "Add a colour bar under the picture, labelled with the depth its colours stand for in the "
+                   "input's units (as --range mapped them, inverted with --invert); the module renders the bar in "
+                   "the same frame, so it shows cycling, sweep and pulse as they are");
+  command.add_option("--hole-color", options.holeColour,
+                     "Show pixels without depth (raw 0, and NaN or infinite float depth) in this colour, '#RRGGBB', "
+                     "or 'transparent' (PNG, or a video codec with alpha); by default they show what the module "
+                     "draws for the no-depth value (see --no-depth)");
+}
+
 void ParseSize(const std::string& text, const char* option, uint32_t* width, uint32_t* height) {
   const size_t separator = text.find_first_of("xX");
   auto parseSide = [&](const std::string& side, uint32_t* value) {
@@ -114,6 +128,7 @@ InputOptions MakeInputOptions(const SharedOptions& options, uint32_t width, uint
   input.input = options.input;
   input.width = width;
   input.height = height;
+  input.stretch = options.stretch;
   input.depth.range = options.range;
   input.depth.invert = options.invert;
   if (!std::isnan(options.noDepthValue)) input.depth.noDepthValue = options.noDepthValue;

@@ -33,9 +33,15 @@ struct SharedOptions {
   bool nearest = false;
   bool quiet = false;
   bool overwrite = false;  // -y: existing outputs may be replaced
+  // How the written frames are laid out (render and sheet; see FrameLayout.h).
+  bool stretch = false;    // fill --size exactly instead of keeping the input's shape
+  bool legend = false;
+  std::string holeColour;  // empty: holes keep what the module drew
 };
 
 void RegisterSharedOptions(CLI::App& command, SharedOptions& options);
+// --stretch, --legend and --hole-color, for the commands that write frames.
+void RegisterLayoutOptions(CLI::App& command, SharedOptions& options);
 
 // "640x360" -> 640, 360. Throws Error for anything else, a zero side or a
 // side beyond the largest fxhost accepts.

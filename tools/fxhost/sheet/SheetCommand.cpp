@@ -22,6 +22,8 @@
 #include "tools/fxhost/module/PluginInstance.h"
 #include "tools/fxhost/base/PngFile.h"
 #include "tools/fxhost/gl/RenderTarget.h"
+#include "tools/fxhost/render/FrameLayout.h"
+#include "tools/fxhost/render/Legend.h"
 
 namespace fxhost {
 namespace {
@@ -109,6 +111,7 @@ bool IsPngName(const std::string& path) {
 
 void RegisterSheetOptions(CLI::App& command, SheetOptions& options) {
   RegisterSharedOptions(command, options.shared);
+  RegisterLayoutOptions(command, options.shared);
   command.add_option("-o,--output", options.output, "The sheet's PNG file (an existing one needs -y)")->required();
   command.add_option("--tile", options.tile, "Size of each tile, WIDTHxHEIGHT (default 320x180)");
   command.add_option("--columns", options.columns, "Tiles per row (default 4)");
@@ -125,6 +128,8 @@ void RunSheet(const SheetOptions& options) {
   if (options.columns == 0 || options.columns > kMostTiles) throw Error("--columns must lie between 1 and 256");
   if (options.frame == 0 || options.frame > kLatestFrame) throw Error("--frame must lie between 1 and 100000");
   if (options.output.empty()) throw Error("the sheet needs an output file: -o sheet.png");
+  const HoleStyle holeStyle =
+      options.shared.holeColour.empty() ? HoleStyle{} : ParseHoleStyle(options.shared.holeColour);
   if (!IsPngName(options.output)) {
     throw Error("the sheet is one PNG picture: name it NAME.png, not '" + options.output + "'");
   }
@@ -159,27 +164,46 @@ void RunSheet(const SheetOptions& options) {
   Inform(options.shared, "input: " + input.Describe());
   Inform(options.shared, "OpenGL: " + session.DescribeGL());
 
+  // Every tile is laid out like a render's frame: the picture with its shape
+  // kept inside the tile, holes coloured, the legend under it.
   const Image& picture = input.Picture(0);
-  InputTexture texture(picture, false, options.shared.nearest);
-  texture.Upload(picture);
-  RenderTarget target(tileWidth, tileHeight);
+  std::unique_ptr<Legend> legend;
+  if (options.shared.legend) legend = std::make_unique<Legend>(picture.width, picture.height, input.Mapping());
+  const Image& composed = legend ? legend->ComposeInput(picture) : picture;
+  InputTexture texture(composed, false, options.shared.nearest);
+  texture.Upload(composed);
+  RenderTarget target(texture.HardwareWidth(), texture.HardwareHeight());
+  const FrameLayout layout(picture.width, picture.height, tileWidth, tileHeight, legend.get(), holeStyle);
+  const ContactSheet laidOut(layout.Width(), layout.Height(), options.columns, static_cast<uint32_t>(plans.size() + 1));
+  if (laidOut.Width() > kLargestSide || laidOut.Height() > kLargestSide) {
+    throw Error("the sheet with its legends would be " + std::to_string(laidOut.Width()) + "x" +
+                std::to_string(laidOut.Height()) + ", beyond " + std::to_string(kLargestSide) + " pixels a side");
+  }
+  auto layOut = [&](const std::vector<uint8_t>& rendered, bool showLegendBar) {
+    std::vector<uint8_t> tile(static_cast<size_t>(layout.Width()) * layout.Height() * 4);
+    layout.Compose(rendered.data(), picture.holes, tile.data(), showLegendBar);
+    return tile;
+  };
 
   std::vector<SheetTile> tiles;
-  tiles.push_back({"Input", InputTile(picture)});
+  std::vector<uint8_t> inputTile = InputTile(picture);
+  inputTile.resize(static_cast<size_t>(target.Width()) * target.Height() * 4, 0);  // no legend bar for the input
+  tiles.push_back({"Input", layOut(inputTile, false)});
   for (const TilePlan& plan : plans) {
-    tiles.push_back({plan.label, RenderTile(session, texture, target, baseSettings, plan, options.frame)});
+    tiles.push_back(
+        {plan.label, layOut(RenderTile(session, texture, target, baseSettings, plan, options.frame), true)});
   }
 
   std::string title = description.name + " " + std::to_string(description.pluginMajorVersion) + "." +
                       std::to_string(description.pluginMinorVersion) + " - frame " + std::to_string(options.frame);
   for (const ParameterSetting& setting : baseSettings) title += ", " + setting.label;
-  const std::vector<uint8_t> pixels = sheet.Compose(title, tiles);
+  const std::vector<uint8_t> pixels = laidOut.Compose(title, tiles);
   AtomicFile file(options.output);
-  WritePng(file.TemporaryPath(), sheet.Width(), sheet.Height(), 4, 8, pixels.data(),
-           static_cast<size_t>(sheet.Width()) * 4, 9);
+  WritePng(file.TemporaryPath(), laidOut.Width(), laidOut.Height(), 4, 8, pixels.data(),
+           static_cast<size_t>(laidOut.Width()) * 4, 9);
   file.Commit();
   Inform(options.shared, "wrote " + options.output + ": " + std::to_string(tiles.size()) + " tiles, " +
-                             std::to_string(sheet.Width()) + "x" + std::to_string(sheet.Height()));
+                             std::to_string(laidOut.Width()) + "x" + std::to_string(laidOut.Height()));
 }
 
 }  // namespace fxhost

@@ -1,5 +1,6 @@
-// Where the picture goes in the window: as large as the area allows with its
-// aspect ratio kept, centred, the rest of the area left as a border.
+// Where a picture goes in an area (play's window, a sized output, a sheet's
+// tile): as large as the area allows with its aspect ratio kept, centred, the
+// rest of the area left as a border.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,7 @@ namespace fxhost {
 
 struct PixelRect {
   int x = 0;  // left edge, in framebuffer pixels from the left
-  int y = 0;  // bottom edge, in framebuffer pixels from the bottom (GL's order)
+  int y = 0;  // bottom edge, in pixels from the bottom (GL's order)
   int width = 0;
   int height = 0;
 };

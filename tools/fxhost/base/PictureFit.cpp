@@ -1,4 +1,4 @@
-#include "tools/fxhost/play/PictureFit.h"
+#include "tools/fxhost/base/PictureFit.h"
 
 #include <cmath>
 
