@@ -34,7 +34,7 @@ std::string Capture(const std::string& command) {
 
 std::string Probe(const std::string& path, const std::string& entries) {
   std::string line = Capture("ffprobe -v error -count_frames -select_streams v:0 -show_entries " + entries +
-                             " -of csv=p=0 '" + path + "'");
+                             " -of csv=p=0 " + ShellQuote(path));
   while (!line.empty() && (line.back() == '\n' || line.back() == ',')) line.pop_back();
   return line;
 }
@@ -130,8 +130,8 @@ TEST(FxhostDelivery, LosslessVideoHoldsTheRenderedPixels) {
   pictures.insert(pictures.end(), {"-o", "f_%d.png"});
   ASSERT_EQ(RunFxhost(Render(video), folder.Path()).exitCode, 0);
   ASSERT_EQ(RunFxhost(Render(pictures), folder.Path()).exitCode, 0);
-  ASSERT_EQ(std::system(("ffmpeg -v error -i '" + (folder / "clip.mkv") + "' -pix_fmt rgba '" +
-                         (folder / "d_%d.png") + "'").c_str()),
+  ASSERT_EQ(std::system(("ffmpeg -v error -i " + ShellQuote(folder / "clip.mkv") + " -pix_fmt rgba " +
+                         ShellQuote(folder / "d_%d.png")).c_str()),
             0);
   for (int frame = 1; frame <= 3; ++frame) {
     const Picture rendered = ReadPicture(folder / ("f_" + std::to_string(frame) + ".png"));
@@ -212,8 +212,8 @@ TEST(FxhostDelivery, SettingsAreRecordedInPicturesAndVideosAndReadBack) {
   std::vector<std::string> video = settings;
   video.insert(video.end(), {"--frames", "2", "-o", "clip.mp4"});
   ASSERT_EQ(RunFxhost(Render(video), folder.Path()).exitCode, 0);
-  const std::string tags = Capture("ffprobe -v error -show_entries format_tags -of default=noprint_wrappers=1 '" +
-                                   (folder / "clip.mp4") + "'");
+  const std::string tags = Capture("ffprobe -v error -show_entries format_tags -of default=noprint_wrappers=1 " +
+                                   ShellQuote(folder / "clip.mp4"));
   EXPECT_NE(tags.find("TAG:Parameter Colormap=Turbo (4)\n"), std::string::npos) << tags;
   EXPECT_NE(tags.find("TAG:Depth range=1000:4000\n"), std::string::npos) << tags;
   const RunResult videoInfo = RunFxhost({"info", folder / "clip.mp4"}, folder.Path());
@@ -232,11 +232,11 @@ TEST(FxhostDelivery, FrameRangesSplitByGnuParallelEqualOneRun) {
   whole.insert(whole.end(), {"-o", "whole/f_%03d.png"});
   ASSERT_EQ(RunFxhost(Render(whole), folder.Path()).exitCode, 0);
 
-  std::string command = "parallel -q --halt now,fail=1 '" + std::string(QVX_FXHOST_PATH) + "' render '" +
-                        QVX_MODULE_PATH + "' --no-progress";
-  for (const std::string& argument : look) command += " '" + argument + "'";
+  std::string command = "parallel -q --halt now,fail=1 " + ShellQuote(QVX_FXHOST_PATH) + " render " +
+                        ShellQuote(QVX_MODULE_PATH) + " --no-progress";
+  for (const std::string& argument : look) command += " " + ShellQuote(argument);
   command += " --frame-range {} -o 'split/f_%03d.png' ::: 1:4 5:7 8:10";
-  ASSERT_EQ(std::system(("cd '" + folder.Path() + "' && " + command).c_str()), 0) << command;
+  ASSERT_EQ(std::system(("cd " + ShellQuote(folder.Path()) + " && " + command).c_str()), 0) << command;
 
   std::vector<std::string> expected;
   for (int frame = 1; frame <= 10; ++frame) {

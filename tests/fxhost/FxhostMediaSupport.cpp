@@ -11,17 +11,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/fxhost/FxhostTestSupport.h"
+
 namespace qvx::test {
 namespace {
-
-std::string Quote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) {
-    if (c == '\'') quoted += "'\\''";
-    else quoted += c;
-  }
-  return quoted + "'";
-}
 
 uint16_t HalfBits(float value) {
   uint32_t bits = 0;
@@ -71,9 +64,9 @@ void Attribute(std::string* out, const std::string& name, const std::string& typ
 
 std::string RunFfmpeg(const std::vector<std::string>& arguments, const std::string& folder) {
   const std::string errPath = folder + "/.ffmpeg-errors";
-  std::string command = "cd " + Quote(folder) + " && ffmpeg -hide_banner -loglevel error -nostdin -y";
-  for (const std::string& argument : arguments) command += " " + Quote(argument);
-  command += " 2>" + Quote(errPath);
+  std::string command = "cd " + ShellQuote(folder) + " && ffmpeg -hide_banner -loglevel error -nostdin -y";
+  for (const std::string& argument : arguments) command += " " + ShellQuote(argument);
+  command += " 2>" + ShellQuote(errPath);
   const int status = std::system(command.c_str());
   std::ifstream file(errPath);
   std::stringstream text;

@@ -17,15 +17,6 @@
 namespace qvx::test {
 namespace {
 
-std::string Quote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) {
-    if (c == '\'') quoted += "'\\''";
-    else quoted += c;
-  }
-  return quoted + "'";
-}
-
 std::string ReadWholeFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   std::stringstream text;
@@ -70,14 +61,23 @@ std::string RunResult::LastErrorLine() const {
   return start == std::string::npos ? text : text.substr(start + 1);
 }
 
+std::string ShellQuote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'') quoted += "'\\''";
+    else quoted += c;
+  }
+  return quoted + "'";
+}
+
 RunResult RunFxhost(const std::vector<std::string>& arguments, const std::string& folder,
                     const std::string& standardInput) {
   const std::string outPath = folder + "/.stdout";
   const std::string errPath = folder + "/.stderr";
-  std::string command = "cd " + Quote(folder) + " && " + Quote(QVX_FXHOST_PATH);
-  for (const std::string& argument : arguments) command += " " + Quote(argument);
-  command += " >" + Quote(outPath) + " 2>" + Quote(errPath) + " <" +
-             (standardInput.empty() ? std::string("/dev/null") : Quote(standardInput));
+  std::string command = "cd " + ShellQuote(folder) + " && " + ShellQuote(QVX_FXHOST_PATH);
+  for (const std::string& argument : arguments) command += " " + ShellQuote(argument);
+  command += " >" + ShellQuote(outPath) + " 2>" + ShellQuote(errPath) + " <" +
+             (standardInput.empty() ? std::string("/dev/null") : ShellQuote(standardInput));
   const int status = std::system(command.c_str());
   RunResult result;
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

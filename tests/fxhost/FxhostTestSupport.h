@@ -19,6 +19,9 @@ struct RunResult {
   std::string LastErrorLine() const;
 };
 
+// The text in single quotes for a POSIX shell, quotes inside escaped.
+std::string ShellQuote(const std::string& text);
+
 // Runs fxhost with the arguments (no shell involved in their meaning: each
 // is quoted) in the given folder, its standard input read from the file
 // standardInput (a path in the folder; empty: nothing).
