@@ -95,6 +95,18 @@ std::string CompareFrame(const std::string& framePath, const Picture& input) {
   return CompareWithReference(output, expected, kTolerance);
 }
 
+// Whether any pixel is coloured rather than grey (the panel alone is grey).
+bool HasColour(const Picture& picture) {
+  if (picture.channels < 3) return false;
+  for (uint32_t y = 0; y < picture.height; ++y) {
+    for (uint32_t x = 0; x < picture.width; ++x) {
+      const int red = picture.At(x, y, 0), green = picture.At(x, y, 1), blue = picture.At(x, y, 2);
+      if (std::abs(red - green) > 40 || std::abs(green - blue) > 40) return true;
+    }
+  }
+  return false;
+}
+
 // Runs fxhost play in the background; while the script awaits "done", takes
 // a screenshot of its window once the script has touched "ready".
 struct WindowRun {
@@ -114,14 +126,19 @@ WindowRun RunWithScreenshot(std::vector<std::string> arguments, const WorkFolder
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   if (std::filesystem::exists(folder / "ready")) {
-    // A bounded import: given no valid window, it would wait for a click.
-    // On a loaded machine the window manager-less X server may take a moment
-    // to list the window or let it be read: a few tries, a fifth of a second apart.
-    const std::string command = "cd '" + folder.Path() + "' && for try in $(seq 1 50); do id=$(xdotool search --name '^" +
-                                title + "$' 2>/dev/null | head -n 1); if test -n \"$id\" && timeout 60 import -silent "
-                                "-window \"$id\" '" + screenshot + "' >import.log 2>&1; then exit 0; fi; sleep 0.2; "
-                                "done; exit 1";
-    run.screenshotTaken = std::system(command.c_str()) == 0;
+    // A bounded import (given no valid window, it would wait for a click),
+    // always written as RGB. On a loaded machine the X server may list the
+    // window late, or a capture may fall between a resize and the next
+    // presented frame (a grey window): a few tries, a fifth of a second apart,
+    // until the capture shows the picture's colours.
+    const std::string command = "cd " + ShellQuote(folder.Path()) + " && id=$(xdotool search --name '^" + title +
+                                "$' 2>/dev/null | head -n 1) && test -n \"$id\" && timeout 60 import -silent "
+                                "-window \"$id\" PNG24:" + ShellQuote(screenshot) + " >import.log 2>&1";
+    for (int attempt = 0; attempt < 50 && !run.screenshotTaken; ++attempt) {
+      if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      run.screenshotTaken = std::system(command.c_str()) == 0 && std::filesystem::exists(screenshot) &&
+                            HasColour(ReadPicture(screenshot));
+    }
   }
   WriteText(folder / "done", "");
   player.join();
@@ -197,7 +214,7 @@ TEST(FxhostPlay, PanelAndKeysDriveTheModuleAndSavedFramesMatchTheReference) {
 
   // The screenshot: the resized window, with the panel's text at the left
   // and the picture (the last frame, scaled) at the right.
-  ASSERT_TRUE(run.screenshotTaken) << "xdotool or ImageMagick's import failed";
+  ASSERT_TRUE(run.screenshotTaken) << "xdotool or ImageMagick's import failed, or never showed the picture";
   const Picture shot = ReadPicture(folder / "window.png");
   ASSERT_EQ(shot.width, 600u);
   ASSERT_EQ(shot.height, 600u);
