@@ -53,8 +53,14 @@ FrameLayout::FrameLayout(uint32_t width, uint32_t height, uint32_t boxWidth, uin
       legend(chosenLegend),
       holeStyle(holes) {}
 
+// The legend is fxhost's own addition, so it must never be what makes a
+// codec refuse the size: its strip is made as tall as brings the whole
+// height to a multiple of 4 (what HAP's blocks and 4:2:0 take when the
+// picture's area does), the added rows black.
 uint32_t FrameLayout::Height() const {
-  return areaHeight + (legend != nullptr ? legend->BarHeight() + legend->LabelHeight() : 0);
+  if (legend == nullptr) return areaHeight;
+  const uint32_t height = areaHeight + legend->BarHeight() + legend->LabelHeight();
+  return (height + 3) / 4 * 4;
 }
 
 void FrameLayout::Compose(const uint8_t* rendered, const std::vector<uint8_t>& holes, uint8_t* output,

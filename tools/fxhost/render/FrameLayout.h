@@ -39,7 +39,9 @@ class FrameLayout {
               const Legend* legend, HoleStyle holes);
 
   uint32_t Width() const { return areaWidth; }
-  uint32_t Height() const;  // the area plus the legend's bar and labels
+  // The area plus the legend's bar and labels (with a legend, rounded up to
+  // a multiple of 4).
+  uint32_t Height() const;
   // The picture's top-left corner in the output.
   uint32_t PictureLeft() const { return (areaWidth - pictureWidth) / 2; }
   uint32_t PictureTop() const { return (areaHeight - pictureHeight) / 2; }
