@@ -106,12 +106,17 @@ uint64_t EnableCapability16(CFFGLPlugin& instance) {
 }
 
 // What the contract table says is refused before anyone is asked: a null
-// record, a text buffer of size 0, and for code 49 any value but 16. The
-// kind is a compile-time constant, so a code that takes a plain value pays nothing.
-constexpr bool InputUsable(Input kind, uint64_t input) {
+// record, and for code 49 any value but 16. Reads nothing behind the input.
+// The kind is a compile-time constant, so a code that takes a plain value pays nothing.
+constexpr bool InputPresent(Input kind, uint64_t input) {
   if (kind == Input::kCapability16Value) return Low32(input) == kCapability16;
-  if (!IsRecord(kind)) return true;
-  if (input == 0) return false;
+  return !IsRecord(kind) || input != 0;
+}
+
+// InputPresent, and a text buffer of size 0 refused: this reads the record,
+// so a request about an instance checks its handle before.
+constexpr bool InputUsable(Input kind, uint64_t input) {
+  if (!InputPresent(kind, input)) return false;
   return kind != Input::kTextCopyRequest || RecordAt<TextCopyRequest>(input)->bufferSize != 0;
 }
 
@@ -289,6 +294,18 @@ uint64_t Answer(uint64_t input, [[maybe_unused]] void* handle) {
   constexpr FunctionContract kContract = ContractOf(kCode);
   if constexpr (kCode == kRenderFrame) {
     return RenderFrame(input, handle);
+  } else if (!InputPresent(kContract.input, input)) {
+    return kContract.failure;
+  } else if constexpr (kContract.answeredBy == AnsweredBy::kInstance) {
+    // The handle before the record is read: what a host sends with a stale
+    // or foreign handle may be anything.
+    CFFGLPlugin* instance = FindLiveInstance(handle);
+    if (instance == nullptr || !InputUsable(kContract.input, input)) return kContract.failure;
+    return FromInstance<kCode>(input, *instance);
+  } else if constexpr (kContract.answeredBy == AnsweredBy::kInstanceElsePrototype) {
+    const CFFGLPluginManager* registry = handle != nullptr ? FindLiveInstance(handle) : PrototypeOrNull();
+    if (registry == nullptr || !InputUsable(kContract.input, input)) return kContract.failure;
+    return FromRegistry<kCode>(input, *registry);
   } else if (!InputUsable(kContract.input, input)) {
     return kContract.failure;
   } else if constexpr (kContract.answeredBy == AnsweredBy::kDescriptor) {
@@ -298,16 +315,10 @@ uint64_t Answer(uint64_t input, [[maybe_unused]] void* handle) {
     return FromModule<kCode>(input);
   } else if constexpr (kContract.answeredBy == AnsweredBy::kThumbnail) {
     return CopyThumbnail(*RecordAt<ThumbnailQuery>(input));
-  } else if constexpr (kContract.answeredBy == AnsweredBy::kPrototype) {
+  } else {
+    static_assert(kContract.answeredBy == AnsweredBy::kPrototype, "every handled code has an answerer");
     const CFFGLPlugin* prototype = PrototypeOrNull();
     return prototype != nullptr ? FromPrototype<kCode>(input, *prototype) : kContract.failure;
-  } else if constexpr (kContract.answeredBy == AnsweredBy::kInstanceElsePrototype) {
-    const CFFGLPluginManager* registry = handle != nullptr ? FindLiveInstance(handle) : PrototypeOrNull();
-    return registry != nullptr ? FromRegistry<kCode>(input, *registry) : kContract.failure;
-  } else {
-    static_assert(kContract.answeredBy == AnsweredBy::kInstance, "every handled code has an answerer");
-    CFFGLPlugin* instance = FindLiveInstance(handle);
-    return instance != nullptr ? FromInstance<kCode>(input, *instance) : kContract.failure;
   }
 }
 
