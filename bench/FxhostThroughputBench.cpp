@@ -19,7 +19,7 @@
 #include "tools/fxhost/render/FramePipeline.h"
 #include "tools/fxhost/render/FrameSink.h"
 #include "tools/fxhost/render/HostSession.h"
-#include "tools/fxhost/render/InputSource.h"
+#include "tools/fxhost/input/InputSource.h"
 #include "tools/fxhost/gl/InputTexture.h"
 #include "tools/fxhost/render/OutputTarget.h"
 #include "tools/fxhost/module/PluginInstance.h"

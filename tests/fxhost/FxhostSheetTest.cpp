@@ -7,7 +7,7 @@
 
 #include "tests/fxhost/FxhostTestSupport.h"
 #include "tools/fxhost/sheet/ContactSheet.h"
-#include "tools/fxhost/render/SyntheticScene.h"
+#include "tools/fxhost/input/SyntheticScene.h"
 
 namespace qvx::test {
 namespace {

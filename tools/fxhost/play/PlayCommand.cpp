@@ -26,7 +26,7 @@
 #include "tools/fxhost/play/PlayWindow.h"
 #include "tools/fxhost/play/ScriptRunner.h"
 #include "tools/fxhost/play/TargetView.h"
-#include "tools/fxhost/render/InputSource.h"
+#include "tools/fxhost/input/InputSource.h"
 
 namespace fxhost {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "tools/fxhost/render/FrameSink.h"
 #include "tools/fxhost/gl/GLFunctions.h"
-#include "tools/fxhost/render/InputSource.h"
+#include "tools/fxhost/input/InputSource.h"
 #include "tools/fxhost/base/Interrupt.h"
 #include "tools/fxhost/gl/InputTexture.h"
 #include "tools/fxhost/render/FrameLayout.h"

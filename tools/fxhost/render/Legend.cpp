@@ -7,7 +7,7 @@
 #include <string>
 
 #include "tools/fxhost/base/BitmapFont.h"
-#include "tools/fxhost/render/DepthMapping.h"
+#include "tools/fxhost/input/DepthMapping.h"
 
 namespace fxhost {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "tools/fxhost/module/ModuleDescription.h"
 #include "tools/fxhost/module/PluginInstance.h"
-#include "tools/fxhost/render/InputSource.h"
+#include "tools/fxhost/input/InputSource.h"
 
 namespace fxhost {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/fxhost/render/InputSource.h"
+#include "tools/fxhost/input/InputSource.h"
 #include "tools/fxhost/module/ModuleDescription.h"
 #include "tools/fxhost/module/ParameterSettings.h"
 

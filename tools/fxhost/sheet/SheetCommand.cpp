@@ -16,7 +16,7 @@
 #include "tools/fxhost/gl/GLFunctions.h"
 #include "tools/fxhost/module/HostLog.h"
 #include "tools/fxhost/render/HostSession.h"
-#include "tools/fxhost/render/InputSource.h"
+#include "tools/fxhost/input/InputSource.h"
 #include "tools/fxhost/gl/InputTexture.h"
 #include "tools/fxhost/module/ModuleLocator.h"
 #include "tools/fxhost/module/PluginInstance.h"

@@ -1,4 +1,4 @@
-#include "tools/fxhost/render/DepthMapping.h"
+#include "tools/fxhost/input/DepthMapping.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "tools/fxhost/render/InputSource.h"
+#include "tools/fxhost/input/InputSource.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,9 +12,9 @@
 #include "tools/fxhost/base/PictureFit.h"
 #include "tools/fxhost/base/PngFile.h"
 #include "tools/fxhost/base/ScratchFile.h"
-#include "tools/fxhost/render/MediaDecoder.h"
-#include "tools/fxhost/render/StandardInputFeed.h"
-#include "tools/fxhost/render/SyntheticScene.h"
+#include "tools/fxhost/input/MediaDecoder.h"
+#include "tools/fxhost/input/StandardInputFeed.h"
+#include "tools/fxhost/input/SyntheticScene.h"
 
 namespace fxhost {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/fxhost/render/SyntheticScene.h"
+#include "tools/fxhost/input/SyntheticScene.h"
 
 #include <algorithm>
 #include <cmath>

@@ -28,8 +28,8 @@
 #include <vector>
 
 #include "tools/fxhost/base/Image.h"
-#include "tools/fxhost/render/DepthMapping.h"
-#include "tools/fxhost/render/ExrChannels.h"
+#include "tools/fxhost/input/DepthMapping.h"
+#include "tools/fxhost/input/ExrChannels.h"
 
 namespace fxhost {
 

@@ -1,4 +1,4 @@
-#include "tools/fxhost/render/StandardInputFeed.h"
+#include "tools/fxhost/input/StandardInputFeed.h"
 
 #include <thread>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "tools/fxhost/render/MediaDecoder.h"
+#include "tools/fxhost/input/MediaDecoder.h"
 
 #include <algorithm>
 #include <cstring>

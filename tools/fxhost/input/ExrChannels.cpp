@@ -1,4 +1,4 @@
-#include "tools/fxhost/render/ExrChannels.h"
+#include "tools/fxhost/input/ExrChannels.h"
 
 #include <algorithm>
 #include <cctype>
