@@ -3,15 +3,22 @@
 
 #include <cstdio>
 #include <exception>
+#include <functional>
+#include <iterator>
+#include <memory>
 #include <new>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "tools/fxhost/base/Error.h"
 #include "tools/fxhost/base/Interrupt.h"
+#include "tools/fxhost/base/System.h"
 #include "tools/fxhost/info/InfoCommand.h"
 #include "tools/fxhost/play/PlayCommand.h"
 #include "tools/fxhost/render/RenderCommand.h"
 #include "tools/fxhost/sheet/SheetCommand.h"
-#include "tools/fxhost/base/System.h"
 #include "tools/fxhost/validate/Command.h"
 
 namespace {
@@ -24,6 +31,69 @@ constexpr const char* kExitStatusHelp =
     "(by any path, links included) is always refused; files appear whole or not at all.\n"
     "Exit status: 0 done; 1 failed (one line 'fxhost: error: ...' on standard error); 130 interrupted by Ctrl-C "
     "(SIGINT), 143 by SIGTERM, 129 by SIGHUP (unfinished files are removed).";
+
+// What runs a command once its options are parsed; answers the exit status.
+using RunCommand = std::function<int()>;
+
+// Registers a command's options (an Options of its own, kept alive by the
+// answer) on its sub-command, and answers what runs the command with them.
+template <typename Options, void (*Register)(CLI::App&, Options&), auto Run>
+RunCommand SetUp(CLI::App& command) {
+  auto options = std::make_shared<Options>();
+  Register(command, *options);
+  return [options]() -> int {
+    if constexpr (std::is_void_v<decltype(Run(*options))>) {
+      Run(*options);
+      return 0;
+    } else {
+      return Run(*options);
+    }
+  };
+}
+
+// fxhost's commands, in the order the help lists them. Adding a command is
+// its folder and one row here.
+struct CommandRow {
+  const char* name;
+  const char* summary;  // the command's line in fxhost --help
+  bool exitStatusInHelp;  // its --help ends with what outputs and exit statuses mean
+  RunCommand (*setUp)(CLI::App& command);
+};
+
+const CommandRow kCommands[] = {
+    {"info", "Show a module's identity, versions, texts, capabilities and parameters", false,
+     SetUp<fxhost::InfoOptions, fxhost::RegisterInfoOptions, fxhost::RunInfo>},
+    {"render", "Render frames of the module's effect on an input and write PNGs or a video", true,
+     SetUp<fxhost::RenderOptions, fxhost::RegisterRenderOptions, fxhost::RunRender>},
+    {"sheet",
+     "Write one labelled picture of the input through every colour map and with each animation and the edges on",
+     true, SetUp<fxhost::SheetOptions, fxhost::RegisterSheetOptions, fxhost::RunSheet>},
+    {"validate",
+     "Check that a module is safe to host: definitions, lifecycles, extreme values, bad input and GL state, each "
+     "group in a child process; exit status 1 on any failed check",
+     false, SetUp<fxhost::ValidateOptions, fxhost::RegisterValidateOptions, fxhost::RunValidate>},
+    {"play",
+     "Run the module live in a window with a panel of its parameters (space pause, R reset, S save the frame, F "
+     "full screen, Tab panel, Esc quit)",
+     false, SetUp<fxhost::PlayOptions, fxhost::RegisterPlayOptions, fxhost::RunPlay>},
+};
+
+const CommandRow* FindCommand(const std::string& name) {
+  for (const CommandRow& row : kCommands)
+    if (name == row.name) return &row;
+  return nullptr;
+}
+
+// "info, render, sheet, validate or play"
+std::string CommandNames() {
+  std::string names;
+  const size_t count = std::size(kCommands);
+  for (size_t index = 0; index < count; ++index) {
+    if (index > 0) names += index + 1 == count ? " or " : ", ";
+    names += kCommands[index].name;
+  }
+  return names;
+}
 
 int Fail(const std::string& message) {
   std::fflush(stdout);
@@ -57,40 +127,17 @@ int main(int argc, char** argv) {
   app.footer(kExitStatusHelp);
   app.set_version_flag("--version", "fxhost " QVX_VERSION);
 
-  fxhost::InfoOptions infoOptions;
-  CLI::App* info = app.add_subcommand("info", "Show a module's identity, versions, texts, capabilities and parameters");
-  fxhost::RegisterInfoOptions(*info, infoOptions);
-
-  fxhost::RenderOptions renderOptions;
-  CLI::App* render =
-      app.add_subcommand("render", "Render frames of the module's effect on an input and write PNGs or a video");
-  fxhost::RegisterRenderOptions(*render, renderOptions);
-  render->footer(kExitStatusHelp);
-
-  fxhost::SheetOptions sheetOptions;
-  CLI::App* sheet = app.add_subcommand(
-      "sheet", "Write one labelled picture of the input through every colour map and with each animation and the "
-               "edges on");
-  fxhost::RegisterSheetOptions(*sheet, sheetOptions);
-  sheet->footer(kExitStatusHelp);
-
-  fxhost::ValidateOptions validateOptions;
-  CLI::App* validate = app.add_subcommand(
-      "validate", "Check that a module is safe to host: definitions, lifecycles, extreme values, bad input and GL "
-                  "state, each group in a child process; exit status 1 on any failed check");
-  fxhost::RegisterValidateOptions(*validate, validateOptions);
-
-  fxhost::PlayOptions playOptions;
-  CLI::App* play = app.add_subcommand(
-      "play", "Run the module live in a window with a panel of its parameters (space pause, R reset, S save the "
-              "frame, F full screen, Tab panel, Esc quit)");
-  fxhost::RegisterPlayOptions(*play, playOptions);
+  std::vector<std::pair<CLI::App*, RunCommand>> commands;
+  for (const CommandRow& row : kCommands) {
+    CLI::App* command = app.add_subcommand(row.name, row.summary);
+    commands.emplace_back(command, row.setUp(*command));
+    if (row.exitStatusInHelp) command->footer(kExitStatusHelp);
+  }
 
   // CLI11 would take an unknown command for a stray argument and only miss a command.
   const std::string command = argc > 1 ? argv[1] : "";
-  if (!command.empty() && command[0] != '-' && command != "info" && command != "render" && command != "sheet" &&
-      command != "validate" && command != "play") {
-    return Fail("unknown command '" + command + "': use info, render, sheet, validate or play (see fxhost --help)");
+  if (!command.empty() && command[0] != '-' && FindCommand(command) == nullptr) {
+    return Fail("unknown command '" + command + "': use " + CommandNames() + " (see fxhost --help)");
   }
   try {
     app.parse(argc, argv);
@@ -107,11 +154,8 @@ int main(int argc, char** argv) {
   }
 
   try {
-    if (info->parsed()) fxhost::RunInfo(infoOptions);
-    if (render->parsed()) fxhost::RunRender(renderOptions);
-    if (sheet->parsed()) fxhost::RunSheet(sheetOptions);
-    if (validate->parsed()) return fxhost::RunValidate(validateOptions);
-    if (play->parsed()) fxhost::RunPlay(playOptions);
+    for (const auto& [parsedCommand, run] : commands)
+      if (parsedCommand->parsed()) return run();
   } catch (const fxhost::Error& error) {
     return Fail(error.what());
   } catch (const std::bad_alloc&) {
