@@ -1,5 +1,7 @@
 #include "tools/fxhost/base/ChildProcess.h"
 
+#include <limits>
+
 namespace fxhost {
 
 std::string ChildProcess::LastOutputLine() const {
@@ -8,6 +10,8 @@ std::string ChildProcess::LastOutputLine() const {
   const size_t lineStart = text.find_last_of('\n');
   return lineStart == std::string::npos ? text : text.substr(lineStart + 1);
 }
+
+bool ChildProcess::Wait() { return WaitAtMost(std::numeric_limits<double>::infinity()).Succeeded(); }
 
 bool ChildProcess::ReadAll(void* data, size_t size) {
   auto* bytes = static_cast<char*>(data);

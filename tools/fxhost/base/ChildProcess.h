@@ -1,10 +1,11 @@
 // A program fxhost starts and feeds through its standard input (ffmpeg,
-// encoding video; the encoded stream may go on to another program), or whose
-// standard output it reads (ffmpeg and ffprobe, decoding input). What the
-// program prints otherwise goes to a temporary file, read back for error
-// messages. The program does not see the terminal's Ctrl-C: fxhost ends it
-// itself, after noticing the request. Implemented per platform
-// (platform/ChildProcess<Platform>.cpp).
+// encoding video; the encoded stream may go on to another program), whose
+// standard output it reads (ffmpeg and ffprobe, decoding input), or which it
+// only waits for, at most for a while (fxhost itself, running one group of
+// validate's checks). What the program prints otherwise goes to a temporary
+// file, read back for error messages. The program does not see the
+// terminal's Ctrl-C: fxhost ends it itself, after noticing the request.
+// Implemented per platform (platform/ChildProcess<Platform>.cpp).
 #pragma once
 
 #include <cstddef>
@@ -12,6 +13,21 @@
 #include <vector>
 
 namespace fxhost {
+
+// How a child ended.
+struct ChildEnding {
+  enum class Kind {
+    kExited,       // on its own, with exitCode
+    kCrashed,      // by a signal (POSIX) or an exception code (Windows), said in crash
+    kTimedOut,     // still running at the time limit: killed
+    kInterrupted,  // an interrupt request (Interrupt.h) ended the wait: killed
+  };
+  Kind kind = Kind::kExited;
+  int exitCode = 0;   // kExited
+  std::string crash;  // kCrashed: "signal 11, Segmentation fault" or "exception 0xC0000005, access violation"
+
+  bool Succeeded() const { return kind == Kind::kExited && exitCode == 0; }
+};
 
 // Where a child's standard output goes.
 enum class ChildOutput {
@@ -49,6 +65,10 @@ class ChildProcess {
   // Waits for the child to exit, leaving its input alone; true for status 0.
   // An interrupt request ends the wait as in Finish.
   bool Wait();
+  // Waits at most `seconds` (no limit when infinite) for the child to exit,
+  // leaving its input alone; a child still running then is killed. An
+  // interrupt request ends the wait as in Finish.
+  ChildEnding WaitAtMost(double seconds);
   // Ends the child at once and waits for it; writes into its input fail from then on.
   void Kill();
   // The last line the child printed into the temporary file, for error messages.
@@ -60,5 +80,11 @@ class ChildProcess {
   struct Impl;
   Impl* impl = nullptr;
 };
+
+// Called first in a child whose parent reports its crash (a group of
+// validate's checks): a crash must end it at once with a status the parent
+// can read, not wait for a debugger (Windows, Wine) or write a core file
+// (POSIX).
+void EndAtOnceOnCrash();
 
 }  // namespace fxhost

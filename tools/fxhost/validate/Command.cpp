@@ -9,13 +9,14 @@
 #include <random>
 #include <vector>
 
+#include "tools/fxhost/base/ChildProcess.h"
 #include "tools/fxhost/base/Error.h"
+#include "tools/fxhost/base/Interrupt.h"
 #include "tools/fxhost/gl/GLContext.h"
 #include "tools/fxhost/module/ModuleLocator.h"
 #include "tools/fxhost/base/System.h"
 #include "tools/fxhost/validate/Groups.h"
 #include "tools/fxhost/validate/Host.h"
-#include "tools/fxhost/validate/Process.h"
 #include "tools/fxhost/validate/Report.h"
 
 namespace fxhost {
@@ -31,7 +32,7 @@ const ValidateGroup* FindGroup(const std::string& name) {
 int RunGroup(const ValidateOptions& options) {
   const ValidateGroup* group = FindGroup(options.group);
   if (group == nullptr) throw Error("unknown validation group '" + options.group + "'");
-  PrepareGroupChild();
+  EndAtOnceOnCrash();
   ValidateReport report(options.report);
   ValidateSettings settings{options.module, options.strictness, options.seed, options.gl};
   const std::string setUp = std::string("set-up: the module loads, exports plugMain and initialises (code 34)") +
@@ -69,28 +70,54 @@ std::string SanitizerReport(const std::string& output) {
   return {};
 }
 
+// How a group's child ended; `problem` says why it could not be started.
+struct GroupEnding {
+  ChildEnding child;
+  std::string problem;  // not empty: the child was never started
+  std::string output;   // the end of what the child printed (at most 4 KiB)
+
+  bool Finished() const { return problem.empty() && child.Succeeded(); }
+};
+
+// Runs one group in a child process of fxhost's own, for at most timeLimit
+// seconds. An interrupt request (Ctrl-C, SIGTERM) ends the child and unwinds
+// with Interrupted.
+GroupEnding RunGroupChild(const std::string& self, const std::vector<std::string>& arguments, double timeLimit) {
+  GroupEnding ending;
+  try {
+    ChildProcess child(self, arguments);
+    child.CloseInput();  // a group reads nothing
+    ending.child = child.WaitAtMost(timeLimit);
+    ending.output = child.OutputTail(4096);
+  } catch (const Error& error) {
+    ending.problem = error.what();
+  }
+  return ending;
+}
+
 // What went wrong with a child that did not finish its group, in one line.
-std::string Ending(const ChildOutcome& outcome, double timeLimit) {
-  switch (outcome.ending) {
-    case ChildOutcome::Ending::kCrashed:
-      return "the module crashed (" + outcome.crash + ")";
-    case ChildOutcome::Ending::kTimedOut:
+std::string Ending(const GroupEnding& ending, double timeLimit) {
+  if (!ending.problem.empty()) return "the group could not be run: " + ending.problem;
+  switch (ending.child.kind) {
+    case ChildEnding::Kind::kCrashed:
+      return "the module crashed (" + ending.child.crash + ")";
+    case ChildEnding::Kind::kTimedOut:
       return "no answer within the time limit of " + std::to_string(static_cast<int>(timeLimit)) +
              " s; the group was stopped";
-    case ChildOutcome::Ending::kExited: {
-      const std::string report = SanitizerReport(outcome.output);
+    case ChildEnding::Kind::kInterrupted:  // unwinds before a line is written
+      return "interrupted";
+    case ChildEnding::Kind::kExited: {
+      const std::string report = SanitizerReport(ending.output);
       if (!report.empty()) {
         const bool crash = report.find("SEGV") != std::string::npos || report.find("null pointer") != std::string::npos;
         return (crash ? "the module crashed (" : "a sanitizer stopped the group (") + report + ")";
       }
-      const std::string last = LastLine(outcome.output);
-      return "the group's process ended with status " + std::to_string(outcome.exitCode) +
+      const std::string last = LastLine(ending.output);
+      return "the group's process ended with status " + std::to_string(ending.child.exitCode) +
              (last.empty() ? "" : " (" + last + ")");
     }
-    case ChildOutcome::Ending::kNotStarted:
-      break;
   }
-  return "the group could not be run: " + outcome.problem;
+  return {};
 }
 
 struct Tally {
@@ -143,6 +170,9 @@ int RunValidate(const ValidateOptions& options) {
               static_cast<unsigned long long>(options.seed));
   std::fflush(stdout);
 
+  // Ctrl-C or SIGTERM ends the running group's child too (it has a process
+  // group of its own), and fxhost then exits with 128 + the signal's number.
+  InterruptWatch interrupts;
   Tally tally;
   const auto start = std::chrono::steady_clock::now();
   for (const ValidateGroup& group : ValidateGroups()) {
@@ -151,19 +181,19 @@ int RunValidate(const ValidateOptions& options) {
                                           "--seed", std::to_string(options.seed), "--group", group.name,
                                           "--report", report};
     if (!options.gl.empty()) arguments.insert(arguments.end(), {"--gl", options.gl});
-    const ChildOutcome outcome = RunChildWithTimeLimit(self, arguments, timeLimit);
+    const GroupEnding ending = RunGroupChild(self, arguments, timeLimit);
     const GroupResult result = ReadGroupReport(report);
     std::error_code ignored;
     std::filesystem::remove(report, ignored);
+    ThrowIfInterrupted();
 
     for (const GroupResult::Outcome& check : result.outcomes) tally.Print(check.passed, group.name, check.check, check.why);
-    const bool finished = outcome.ending == ChildOutcome::Ending::kExited && outcome.exitCode == 0;
-    if (!finished) {
+    if (!ending.Finished()) {
       const std::string where = !result.unfinishedCheck.empty() ? result.unfinishedCheck
                                 : result.outcomes.empty()          ? "the group"
                                                                    : "after its last check (ending, the module unloaded)";
       tally.Print(false, group.name, where,
-                  Ending(outcome, timeLimit) + (result.lastStep.empty() ? "" : " during " + result.lastStep));
+                  Ending(ending, timeLimit) + (result.lastStep.empty() ? "" : " during " + result.lastStep));
     } else if (result.outcomes.empty()) {
       tally.Print(false, group.name, "the group", "it reported no check");
     }

@@ -1,5 +1,5 @@
 // fxhost validate: a conformance and stress run of any module of this
-// interface, through plugMain alone. Each group of checks (ValidateGroups.h)
+// interface, through plugMain alone. Each group of checks (Groups.h)
 // runs in a child process of fxhost's own with a time limit, so a module that
 // crashes or hangs is reported as a failed check, not a crashed validator.
 // Every check prints one line, PASS or FAIL; a summary closes the run, and

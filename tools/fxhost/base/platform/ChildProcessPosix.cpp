@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <mutex>
 #include <thread>
 
@@ -134,7 +136,9 @@ size_t ChildProcess::Read(void* data, size_t size) {
 }
 
 // Polls rather than blocks, so that a Ctrl-C while waiting ends the child.
-bool ChildProcess::Wait() {
+ChildEnding ChildProcess::WaitAtMost(double seconds) {
+  // In seconds as a double: an infinite limit is never reached, a huge one does not overflow.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (true) {
     {
       std::lock_guard<std::mutex> lock(impl->reaping);
@@ -147,11 +151,23 @@ bool ChildProcess::Wait() {
     }
     if (InterruptSignal() != 0) {
       Kill();
-      return false;
+      return {ChildEnding::Kind::kInterrupted, 0, ""};
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (std::chrono::steady_clock::now() >= deadline) {
+      Kill();
+      return {ChildEnding::Kind::kTimedOut, 0, ""};
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  return WIFEXITED(impl->status) && WEXITSTATUS(impl->status) == 0;
+  ChildEnding ending;
+  if (WIFSIGNALED(impl->status)) {
+    const int signal = WTERMSIG(impl->status);
+    ending.kind = ChildEnding::Kind::kCrashed;
+    ending.crash = "signal " + std::to_string(signal) + ", " + strsignal(signal);
+  } else {
+    ending.exitCode = WIFEXITED(impl->status) ? WEXITSTATUS(impl->status) : 1;
+  }
+  return ending;
 }
 
 void ChildProcess::Kill() {
@@ -174,6 +190,11 @@ std::string ChildProcess::OutputTail(size_t most) const {
   const ssize_t got = pread(impl->output, text.data(), text.size(), start);
   text.resize(got > 0 ? static_cast<size_t>(got) : 0);
   return text;
+}
+
+void EndAtOnceOnCrash() {
+  const rlimit noCoreFiles{0, 0};
+  setrlimit(RLIMIT_CORE, &noCoreFiles);
 }
 
 }  // namespace fxhost

@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <chrono>
+#include <cstdio>
 #include <mutex>
 #include <string>
 
@@ -13,6 +15,25 @@ namespace fxhost {
 namespace {
 
 std::string ErrorText(DWORD code) { return "Windows error " + std::to_string(code); }
+
+// Exit codes from 0xC0000000 up are the system's exception codes: a crash.
+bool IsExceptionCode(DWORD code) { return code >= 0xC0000000 || code == 0x80000003; }
+
+std::string DescribeException(DWORD code) {
+  const char* name = "unhandled exception";
+  switch (code) {
+    case 0xC0000005: name = "access violation"; break;
+    case 0xC00000FD: name = "stack overflow"; break;
+    case 0xC0000094: name = "integer division by zero"; break;
+    case 0xC000001D: name = "illegal instruction"; break;
+    case 0xC0000409: name = "stack buffer overrun"; break;
+    case 0x80000003: name = "breakpoint"; break;
+    default: break;
+  }
+  char text[64];
+  std::snprintf(text, sizeof text, "exception 0x%08lX, %s", static_cast<unsigned long>(code), name);
+  return text;
+}
 
 }  // namespace
 
@@ -91,9 +112,13 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
   std::string commandLine = QuoteArgument(program);
   for (const std::string& argument : arguments) commandLine += " " + QuoteArgument(argument);
   PROCESS_INFORMATION started{};
+  // The child inherits the error mode: a crash ends it with its exception
+  // code instead of opening a dialog nobody may be there to close.
+  const UINT previousMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
   const BOOL created = CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
                                      CREATE_NO_WINDOW, nullptr, nullptr, &startup, &started);
   const DWORD code = GetLastError();
+  SetErrorMode(previousMode);
   CloseHandle(childInput);
   if (haveOutput) CloseHandle(childOutput);
   if (childStandardOutput != nullptr) CloseHandle(childStandardOutput);
@@ -150,7 +175,9 @@ size_t ChildProcess::Read(void* data, size_t size) {
 // CREATE_NO_WINDOW leaves the child without the console, so Ctrl-C reaches
 // fxhost alone; the wait looks at the request now and then, holding the lock
 // only while it looks at the child, so that Kill can take it.
-bool ChildProcess::Wait() {
+ChildEnding ChildProcess::WaitAtMost(double seconds) {
+  // In seconds as a double: an infinite limit is never reached, a huge one does not overflow.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (true) {
     {
       std::lock_guard<std::mutex> lock(impl->reaping);
@@ -163,10 +190,21 @@ bool ChildProcess::Wait() {
     }
     if (InterruptSignal() != 0) {
       Kill();
-      return false;
+      return {ChildEnding::Kind::kInterrupted, 0, ""};
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      Kill();
+      return {ChildEnding::Kind::kTimedOut, 0, ""};
     }
   }
-  return impl->exitCode == 0;
+  ChildEnding ending;
+  if (IsExceptionCode(impl->exitCode)) {
+    ending.kind = ChildEnding::Kind::kCrashed;
+    ending.crash = DescribeException(impl->exitCode);
+  } else {
+    ending.exitCode = static_cast<int>(impl->exitCode);
+  }
+  return ending;
 }
 
 void ChildProcess::Kill() {
@@ -196,6 +234,16 @@ std::string ChildProcess::OutputTail(size_t most) const {
   }
   text.resize(got);
   return text;
+}
+
+void EndAtOnceOnCrash() {
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+  // Ends the process with the exception's code before the system offers it
+  // to a debugger; the parent reads the code as the crash.
+  SetUnhandledExceptionFilter([](EXCEPTION_POINTERS* exception) -> LONG {
+    TerminateProcess(GetCurrentProcess(), exception->ExceptionRecord->ExceptionCode);
+    return EXCEPTION_EXECUTE_HANDLER;
+  });
 }
 
 }  // namespace fxhost
