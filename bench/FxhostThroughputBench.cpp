@@ -18,7 +18,7 @@
 #include "bench/support/FrameStatistics.h"
 #include "tools/fxhost/render/FramePipeline.h"
 #include "tools/fxhost/render/FrameSink.h"
-#include "tools/fxhost/render/HostSession.h"
+#include "tools/fxhost/session/HostSession.h"
 #include "tools/fxhost/input/InputSource.h"
 #include "tools/fxhost/gl/InputTexture.h"
 #include "tools/fxhost/render/OutputTarget.h"

@@ -18,7 +18,8 @@
 #include "tools/fxhost/module/HostLog.h"
 #include "tools/fxhost/module/ModuleLocator.h"
 #include "tools/fxhost/play/FrameFile.h"
-#include "tools/fxhost/render/RenderRecord.h"
+#include "tools/fxhost/session/RenderRecord.h"
+#include "tools/fxhost/session/TextureSide.h"
 #include "tools/fxhost/play/ParameterPanel.h"
 #include "tools/fxhost/base/PictureFit.h"
 #include "tools/fxhost/play/PlayHost.h"
@@ -84,7 +85,8 @@ std::string ModuleLine(const PlayHost& host) {
 }
 
 // Saves the frame in the target with what made it. Answers the line to show.
-// The record is render's (RenderRecord.h), so `fxhost info` reads it back.
+// The record is the one a render writes (session/RenderRecord.h), so
+// `fxhost info` reads it back.
 std::string SaveCurrentFrame(const PlayOptions& options, const PlayHost& host, const InputSource& input,
                              const RenderTarget& target, double hostTime) {
   try {
@@ -149,11 +151,8 @@ void RunPlay(const PlayOptions& options) {
   PlayWindow window(title, static_cast<int>(windowWidth), static_cast<int>(windowHeight),
                     [&requests](int key, int action) { OnKey(requests, key, action); });
   const Image& first = input.Picture(0);
-  const auto largest = static_cast<uint32_t>(MaximumTextureSide());
-  if (first.width > largest || first.height > largest) {
-    throw Error("the picture " + std::to_string(first.width) + "x" + std::to_string(first.height) +
-                " is beyond this OpenGL's largest texture side " + std::to_string(largest));
-  }
+  CheckTextureSide(first.width, first.height, MaximumTextureSide(),
+                   "the picture " + std::to_string(first.width) + "x" + std::to_string(first.height));
   InputTexture texture(first, false, options.shared.nearest);
   RenderTarget target(texture.HardwareWidth(), texture.HardwareHeight());
   const std::string renderer = DescribeRenderer();

@@ -3,6 +3,13 @@
 // back. A module that fails to load, to create an instance, to take a value
 // or to render a frame does not end fxhost: the failure becomes Problem(),
 // which the window shows, and the user may try again.
+//
+// Beside fxhost's other two hosts: HostSession (session/) serves the
+// commands that render, and ValidateHost (validate/) the checks. This one
+// adds what a live window needs: failures kept instead of thrown, the
+// instance made again when the user tries again, and every value read back
+// from the module after it is set, for the panel. It makes no GL context:
+// the window's is current.
 #pragma once
 
 #include <GL/glew.h>

@@ -8,7 +8,7 @@
 #include "tools/fxhost/render/FramePool.h"
 #include "tools/fxhost/render/FrameSink.h"
 #include "tools/fxhost/render/OutputTarget.h"
-#include "tools/fxhost/render/RenderRecord.h"
+#include "tools/fxhost/session/RenderRecord.h"
 #include "tools/fxhost/base/PngFile.h"
 #include "tools/fxhost/base/System.h"
 #include "tools/fxhost/render/VideoSink.h"

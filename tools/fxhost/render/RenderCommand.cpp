@@ -12,14 +12,15 @@
 #include "tools/fxhost/render/FramePipeline.h"
 #include "tools/fxhost/render/FrameSink.h"
 #include "tools/fxhost/module/HostLog.h"
-#include "tools/fxhost/render/HostSession.h"
+#include "tools/fxhost/session/HostSession.h"
 #include "tools/fxhost/input/InputSource.h"
 #include "tools/fxhost/gl/InputTexture.h"
 #include "tools/fxhost/module/ModuleLocator.h"
-#include "tools/fxhost/render/FrameLayout.h"
-#include "tools/fxhost/render/Legend.h"
+#include "tools/fxhost/render/LayoutSink.h"
+#include "tools/fxhost/session/FrameLayout.h"
+#include "tools/fxhost/session/Legend.h"
 #include "tools/fxhost/render/OutputTarget.h"
-#include "tools/fxhost/render/RenderRecord.h"
+#include "tools/fxhost/session/RenderRecord.h"
 #include "tools/fxhost/render/VideoCodecs.h"
 #include "tools/fxhost/render/VideoSink.h"
 #include "tools/fxhost/module/PluginInstance.h"
@@ -27,6 +28,7 @@
 #include "tools/fxhost/base/ProgressBar.h"
 #include "tools/fxhost/gl/RenderTarget.h"
 #include "tools/fxhost/render/SequenceOutput.h"
+#include "tools/fxhost/session/TextureSide.h"
 
 namespace fxhost {
 namespace {
@@ -63,10 +65,7 @@ FrameSpan ParseFrameRange(const std::string& text, uint64_t frameCount) {
 }
 
 void CheckSize(uint32_t width, uint32_t height, int maximumSide, const char* what) {
-  if (width > static_cast<uint32_t>(maximumSide) || height > static_cast<uint32_t>(maximumSide)) {
-    throw Error(std::string(what) + " " + SizeText(width, height) + " is beyond this OpenGL's largest texture side " +
-                std::to_string(maximumSide));
-  }
+  CheckTextureSide(width, height, maximumSide, std::string(what) + " " + SizeText(width, height));
 }
 
 // No output may be an input (the module included), and none is replaced

@@ -15,15 +15,16 @@
 #include "tools/fxhost/base/OutputGuard.h"
 #include "tools/fxhost/gl/GLFunctions.h"
 #include "tools/fxhost/module/HostLog.h"
-#include "tools/fxhost/render/HostSession.h"
+#include "tools/fxhost/session/HostSession.h"
 #include "tools/fxhost/input/InputSource.h"
 #include "tools/fxhost/gl/InputTexture.h"
 #include "tools/fxhost/module/ModuleLocator.h"
 #include "tools/fxhost/module/PluginInstance.h"
 #include "tools/fxhost/base/PngFile.h"
 #include "tools/fxhost/gl/RenderTarget.h"
-#include "tools/fxhost/render/FrameLayout.h"
-#include "tools/fxhost/render/Legend.h"
+#include "tools/fxhost/session/FrameLayout.h"
+#include "tools/fxhost/session/Legend.h"
+#include "tools/fxhost/session/TextureSide.h"
 
 namespace fxhost {
 namespace {
@@ -149,11 +150,7 @@ void RunSheet(const SheetOptions& options) {
     throw Error("the sheet would be " + std::to_string(sheet.Width()) + "x" + std::to_string(sheet.Height()) +
                 ", beyond " + std::to_string(kLargestSide) + " pixels a side; choose a smaller --tile or other --columns");
   }
-  if (tileWidth > static_cast<uint32_t>(session.MaximumSide()) ||
-      tileHeight > static_cast<uint32_t>(session.MaximumSide())) {
-    throw Error("--tile " + options.tile + " is beyond this OpenGL's largest texture side " +
-                std::to_string(session.MaximumSide()));
-  }
+  CheckTextureSide(tileWidth, tileHeight, session.MaximumSide(), "--tile " + options.tile);
   InputSource input(MakeInputOptions(options.shared, tileWidth, tileHeight));
   GuardedInputs inputs;
   inputs.Add(input.Files());

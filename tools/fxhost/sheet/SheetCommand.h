@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tools/fxhost/render/SharedOptions.h"
+#include "tools/fxhost/session/SharedOptions.h"
 
 namespace CLI {
 class App;

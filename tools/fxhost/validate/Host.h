@@ -3,6 +3,14 @@
 // texture and two framebuffers a frame request can name, and calls into the
 // module that check, after each one, the GL bindings a module promises to
 // leave (glcontext/GLState.h).
+//
+// Beside fxhost's other two hosts: HostSession (session/) serves the
+// commands that render, and PlayHost (play/) the window. This one adds what
+// a check needs and a render must not do: plain plugMain calls with records
+// it builds itself (malformed ones on purpose), the GL bindings checked after
+// every call, each step announced to the report before it runs (so a crash
+// names it), a seeded random source, and GL objects of its own instead of an
+// input picture. It needs no module description: the checks ask for it.
 #pragma once
 
 #include <GL/glew.h>

@@ -1,11 +1,11 @@
-#include "tools/fxhost/render/FrameLayout.h"
+#include "tools/fxhost/session/FrameLayout.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 
 #include "tools/fxhost/base/Error.h"
-#include "tools/fxhost/render/Legend.h"
+#include "tools/fxhost/session/Legend.h"
 
 namespace fxhost {
 namespace {
@@ -95,24 +95,6 @@ void FrameLayout::Compose(const uint8_t* rendered, const std::vector<uint8_t>& h
   }
   CopyRows(legend->Labels().data(), pictureWidth, 0, output, areaWidth, left, areaHeight + legend->BarHeight(),
            pictureWidth, legend->LabelHeight());
-}
-
-LayoutSink::LayoutSink(const FrameLayout& chosenLayout, std::unique_ptr<FrameSink> sink)
-    : layout(chosenLayout),
-      output(std::move(sink)),
-      frame(static_cast<size_t>(chosenLayout.Width()) * chosenLayout.Height() * 4) {}
-
-void LayoutSink::NoteHoles(uint64_t frameIndex, const std::vector<uint8_t>& pictureHoles) {
-  holes.emplace_back(frameIndex, pictureHoles);
-}
-
-void LayoutSink::Consume(uint64_t frameIndex, const uint8_t* rgba) {
-  // Frames arrive in order: the holes of pictures older than the newest one
-  // at or before this frame are no longer needed.
-  while (holes.size() > 1 && holes[1].first <= frameIndex) holes.pop_front();
-  static const std::vector<uint8_t> none;
-  layout.Compose(rgba, holes.empty() ? none : holes.front().second, frame.data());
-  output->Consume(frameIndex, frame.data());
 }
 
 }  // namespace fxhost

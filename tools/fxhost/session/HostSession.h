@@ -3,6 +3,14 @@
 // entry points loaded. Destroyed in reverse: the context goes before the
 // module is deinitialised and unloaded. Instances made on the session must
 // be gone before it is.
+//
+// The plainest of fxhost's three hosts, serving render and sheet (and the
+// throughput benchmark): the module described and refused when it takes no
+// input, a headless context of fxhost's own, and any failure thrown. Instances
+// are made on it with PluginInstance (module/). ValidateHost (validate/) adds
+// raw calls with records it builds itself and a GL-state check after each;
+// PlayHost (play/) keeps failures for its window instead of throwing and
+// uses the window's context.
 #pragma once
 
 #include <memory>

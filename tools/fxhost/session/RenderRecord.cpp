@@ -1,4 +1,4 @@
-#include "tools/fxhost/render/RenderRecord.h"
+#include "tools/fxhost/session/RenderRecord.h"
 
 #include <cstdio>
 #include <string>

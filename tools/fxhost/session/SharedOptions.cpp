@@ -1,4 +1,4 @@
-#include "tools/fxhost/render/SharedOptions.h"
+#include "tools/fxhost/session/SharedOptions.h"
 
 #include <CLI/CLI.hpp>
 

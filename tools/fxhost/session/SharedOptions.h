@@ -1,5 +1,6 @@
-// Options that render and sheet share: the module, the input and its depth
-// mapping, parameter values and the kind of GL context.
+// Options that render, sheet and play share: the module, the input and its
+// depth mapping, parameter values and the kind of GL context; and the layout
+// options of the two that write frames.
 #pragma once
 
 #include <cstdint>

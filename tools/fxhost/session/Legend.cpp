@@ -1,4 +1,4 @@
-#include "tools/fxhost/render/Legend.h"
+#include "tools/fxhost/session/Legend.h"
 
 #include <algorithm>
 #include <cmath>

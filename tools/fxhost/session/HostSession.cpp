@@ -1,4 +1,4 @@
-#include "tools/fxhost/render/HostSession.h"
+#include "tools/fxhost/session/HostSession.h"
 
 #include "tools/fxhost/base/Error.h"
 #include "tools/fxhost/gl/GLFunctions.h"
