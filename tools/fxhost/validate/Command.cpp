@@ -48,12 +48,6 @@ int RunGroup(const ValidateOptions& options) {
   return 0;
 }
 
-std::string LastLine(std::string text) {
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
-  const size_t start = text.find_last_of('\n');
-  return start == std::string::npos ? text : text.substr(start + 1);
-}
-
 // A sanitizer's report in the child's output ("==12==ERROR: AddressSanitizer:
 // SEGV on unknown address ..." or "...: runtime error: ..."), shortened; empty
 // when there is none. A sanitizer build ends the child with a status instead
@@ -75,6 +69,7 @@ struct GroupEnding {
   ChildEnding child;
   std::string problem;  // not empty: the child was never started
   std::string output;   // the end of what the child printed (at most 4 KiB)
+  std::string lastLine;  // its last line
 
   bool Finished() const { return problem.empty() && child.Succeeded(); }
 };
@@ -89,6 +84,7 @@ GroupEnding RunGroupChild(const std::string& self, const std::vector<std::string
     child.CloseInput();  // a group reads nothing
     ending.child = child.WaitAtMost(timeLimit);
     ending.output = child.OutputTail(4096);
+    ending.lastLine = child.LastOutputLine();
   } catch (const Error& error) {
     ending.problem = error.what();
   }
@@ -112,7 +108,7 @@ std::string Ending(const GroupEnding& ending, double timeLimit) {
         const bool crash = report.find("SEGV") != std::string::npos || report.find("null pointer") != std::string::npos;
         return (crash ? "the module crashed (" : "a sanitizer stopped the group (") + report + ")";
       }
-      const std::string last = LastLine(ending.output);
+      const std::string& last = ending.lastLine;
       return "the group's process ended with status " + std::to_string(ending.child.exitCode) +
              (last.empty() ? "" : " (" + last + ")");
     }
