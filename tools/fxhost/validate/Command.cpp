@@ -67,16 +67,16 @@ std::string SanitizerReport(const std::string& output) {
 // How a group's child ended; `problem` says why it could not be started.
 struct GroupEnding {
   ChildEnding child;
-  std::string problem;  // not empty: the child was never started
-  std::string output;   // the end of what the child printed (at most 4 KiB)
+  std::string problem;   // not empty: the child was never started
+  std::string output;    // the end of what the child printed (at most 4 KiB)
   std::string lastLine;  // its last line
 
   bool Finished() const { return problem.empty() && child.Succeeded(); }
 };
 
 // Runs one group in a child process of fxhost's own, for at most timeLimit
-// seconds. An interrupt request (Ctrl-C, SIGTERM) ends the child and unwinds
-// with Interrupted.
+// seconds. An interrupt request (Ctrl-C, SIGTERM) ends the child at once
+// (kInterrupted); the caller then unwinds.
 GroupEnding RunGroupChild(const std::string& self, const std::vector<std::string>& arguments, double timeLimit) {
   GroupEnding ending;
   try {
