@@ -9,6 +9,7 @@
 #include "tools/fxhost/base/Interrupt.h"
 #include "tools/fxhost/info/InfoCommand.h"
 #include "tools/fxhost/play/PlayCommand.h"
+#include "tools/fxhost/render/DepthModelHelp.h"
 #include "tools/fxhost/render/RenderCommand.h"
 #include "tools/fxhost/sheet/SheetCommand.h"
 #include "tools/fxhost/base/System.h"
@@ -65,7 +66,7 @@ int main(int argc, char** argv) {
   CLI::App* render =
       app.add_subcommand("render", "Render frames of the module's effect on an input and write PNGs or a video");
   fxhost::RegisterRenderOptions(*render, renderOptions);
-  render->footer(kExitStatusHelp);
+  render->footer(fxhost::DepthModelHelp() + "\n\n" + kExitStatusHelp);
 
   fxhost::SheetOptions sheetOptions;
   CLI::App* sheet = app.add_subcommand(
