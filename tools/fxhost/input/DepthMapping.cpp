@@ -220,7 +220,9 @@ Image ApplyDepthMapping(const DepthMapping& mapping, const Image& picture) {
   bool anyHole = false;
   for (size_t pixel = 0; pixel < pixels; ++pixel) {
     const bool sourceHole = !picture.holes.empty() && picture.holes[pixel] != 0;
-    if (sourceHole || !mapping.valid.Holds(RawDepth(picture, pixel))) holes[pixel] = 1, anyHole = true;
+    // Integer colour is judged by its luma rounded to a raw step, as the sample counts it.
+    const double raw = picture.IsFloat() ? RawDepth(picture, pixel) : std::round(RawDepth(picture, pixel));
+    if (sourceHole || !mapping.valid.Holds(raw)) holes[pixel] = 1, anyHole = true;
   }
   if (!mapping.enabled) {
     Image unchanged = picture;
@@ -270,7 +272,9 @@ const char* DepthCurveName(DepthCurve curve) {
 }
 
 std::string DescribeDepthMapping(const DepthMapping& mapping) {
-  const std::string valid = ", valid " + DescribeValidDepth(mapping.valid);
+  // Depth fxhost made itself has no rule worth a word.
+  const std::string rule = DescribeValidDepth(mapping.valid);
+  const std::string valid = rule == DescribeValidDepth(EveryValue()) ? "" : ", valid " + rule;
   if (!mapping.enabled) return "unchanged" + valid;
   char text[128];
   std::snprintf(text, sizeof text, "%g to %g", mapping.minimum, mapping.maximum);
