@@ -270,6 +270,17 @@ TEST(FxhostDepthModel, LegendSaysMetresAndItsLabelsNeverOverlap) {
   const std::vector<std::string> metres = {"--scale", "0.0002", "--unit", "m", "--legend", "--param",
                                            "Colormap=Turbo"};
 
+  // Raw units from 10,000 up are plain numbers too, not 1.5E+04.
+  const RunResult raw = RunFxhost(Render("x5000.png", {"--legend", "--range", "15000:65000", "--param",
+                                                       "Colormap=Turbo", "-o", "raw.png"}),
+                                  folder.Path());
+  ASSERT_EQ(raw.exitCode, 0) << raw.err;
+  const ReadLegend rawLegend = ReadLegendLabels(ReadPicture(folder / "raw.png"));
+  ASSERT_EQ(rawLegend.error, "");
+  std::vector<std::string> rawTexts;
+  for (const ReadLabel& label : rawLegend.labels) rawTexts.push_back(label.text);
+  EXPECT_EQ(rawTexts, (std::vector<std::string>{"15000", "27500", "40000", "52500", "65000"}));
+
   // The given range at full width: five labels, each over its tick.
   std::vector<std::string> given = metres;
   given.insert(given.end(), {"--range", "15000:65000", "-o", "given.png"});
