@@ -79,7 +79,7 @@ void ExpectHolesColouredAndNothingElse(const Picture& plain, const Picture& colo
   }
 }
 
-// A label's number, "10.5 M" -> 10.5; NaN when it is not a plain decimal
+// A label's number, "10.5 m" -> 10.5; NaN when it is not a plain decimal
 // followed by the unit.
 double LabelNumber(const std::string& text, const std::string& unit) {
   const std::string suffix = " " + unit;
@@ -148,13 +148,13 @@ TEST(FxhostDepthModel, RenderersEmptySkyIsNoDepth) {
   ASSERT_EQ(legend.error, "");
   ASSERT_GE(legend.labels.size(), 2u);
   for (const ReadLabel& label : legend.labels) {
-    const double value = LabelNumber(label.text, "M");
+    const double value = LabelNumber(label.text, "m");
     ASSERT_FALSE(std::isnan(value)) << "'" << label.text << "' is no plain number in metres";
     EXPECT_GE(value, low * 0.9995) << label.text;
     EXPECT_LE(value, high * 1.0005) << label.text;
   }
-  EXPECT_NEAR(LabelNumber(legend.labels.front().text, "M"), low, low * 5e-4);
-  EXPECT_NEAR(LabelNumber(legend.labels.back().text, "M"), high, high * 5e-4);
+  EXPECT_NEAR(LabelNumber(legend.labels.front().text, "m"), low, low * 5e-4);
+  EXPECT_NEAR(LabelNumber(legend.labels.back().text, "m"), high, high * 5e-4);
 }
 
 // Unmeasured pixels (0) of 8-bit depth take --hole-color with nothing else
@@ -291,7 +291,7 @@ TEST(FxhostDepthModel, LegendSaysMetresAndItsLabelsNeverOverlap) {
   ASSERT_EQ(wide.error, "");
   std::vector<std::string> texts;
   for (const ReadLabel& label : wide.labels) texts.push_back(label.text);
-  EXPECT_EQ(texts, (std::vector<std::string>{"3 M", "5.5 M", "8 M", "10.5 M", "13 M"}));
+  EXPECT_EQ(texts, (std::vector<std::string>{"3 m", "5.5 m", "8 m", "10.5 m", "13 m"}));
   ASSERT_EQ(wide.ticks, (std::vector<int>{0, 80, 160, 239, 319}));
   for (size_t i = 0; i < wide.labels.size() && i < wide.ticks.size(); ++i) {
     EXPECT_LE(wide.labels[i].left, wide.ticks[i]) << texts[i];
@@ -307,8 +307,8 @@ TEST(FxhostDepthModel, LegendSaysMetresAndItsLabelsNeverOverlap) {
   ASSERT_EQ(few.error, "");
   ASSERT_GE(few.labels.size(), 2u);
   EXPECT_LT(few.labels.size(), wide.labels.size());
-  EXPECT_EQ(few.labels.front().text, "3 M");
-  EXPECT_EQ(few.labels.back().text, "13 M");
+  EXPECT_EQ(few.labels.front().text, "3 m");
+  EXPECT_EQ(few.labels.back().text, "13 m");
   for (size_t i = 1; i < few.labels.size(); ++i) {
     EXPECT_GE(few.labels[i].left - few.labels[i - 1].right, 6) << "a glyph's width apart at least";
   }
@@ -324,7 +324,7 @@ TEST(FxhostDepthModel, LegendSaysMetresAndItsLabelsNeverOverlap) {
   ASSERT_GE(inverted.labels.size(), 2u);
   double previous = std::numeric_limits<double>::infinity();
   for (const ReadLabel& label : inverted.labels) {
-    const double value = LabelNumber(label.text, "M");
+    const double value = LabelNumber(label.text, "m");
     ASSERT_FALSE(std::isnan(value)) << "'" << label.text << "'";
     EXPECT_LT(value, previous) << label.text;
     EXPECT_GE(value, 2.9);
@@ -372,11 +372,11 @@ TEST(FxhostDepthModel, EqualizedRangeGivesEveryColourItsShareOfPixels) {
   const ReadLegend legend = ReadLegendLabels(output);
   ASSERT_EQ(legend.error, "");
   ASSERT_EQ(legend.labels.size() % 2, 1u) << "a middle label";
-  const double middle = LabelNumber(legend.labels[legend.labels.size() / 2].text, "M");
+  const double middle = LabelNumber(legend.labels[legend.labels.size() / 2].text, "m");
   EXPECT_GE(middle, 1.0);
   EXPECT_LE(middle, 1.1);
-  EXPECT_NEAR(LabelNumber(legend.labels.front().text, "M"), 1.0, 0.001);
-  EXPECT_GE(LabelNumber(legend.labels.back().text, "M"), 8.9);
+  EXPECT_NEAR(LabelNumber(legend.labels.front().text, "m"), 1.0, 0.001);
+  EXPECT_GE(LabelNumber(legend.labels.back().text, "m"), 8.9);
 }
 
 // 1/depth over the range: the module sees (1/near - 1/d) / (1/near - 1/far).

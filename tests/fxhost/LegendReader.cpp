@@ -8,7 +8,7 @@ namespace qvx::test {
 namespace {
 
 constexpr uint16_t kInk = 235;  // the labels' grey
-constexpr char kCharacters[] = "0123456789.-+EMNFTIC?";
+constexpr char kCharacters[] = "0123456789.-+Eemnaf?";
 
 bool IsInk(const Picture& frame, uint32_t x, uint32_t y) {
   return frame.At(x, y, 0) == kInk && frame.At(x, y, 1) == kInk && frame.At(x, y, 2) == kInk;
@@ -32,7 +32,7 @@ std::vector<GlyphMask> Glyphs(int scale) {
   for (const char* c = kCharacters; *c != '\0'; ++c) {
     std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4, 0);
     fxhost::DrawText(rgba.data(), static_cast<uint32_t>(width), static_cast<uint32_t>(height), 0, 0,
-                     std::string(1, *c), scale, {kInk, kInk, kInk, 255});
+                     std::string(1, *c), scale, {kInk, kInk, kInk, 255}, fxhost::LetterCase::kAsWritten);
     GlyphMask glyph{*c, std::vector<bool>(static_cast<size_t>(width) * height), width};
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x) {

@@ -13,7 +13,7 @@
 namespace qvx::test {
 
 struct ReadLabel {
-  std::string text;  // as drawn: the font has capitals only ("3 M" for "3 m")
+  std::string text;  // digits, signs, the exponent's E and the small letters of units
   int left = 0;      // first column of its first glyph cell
   int right = 0;     // one past the last inked column of its last glyph
 };

@@ -40,7 +40,8 @@ void Legend::DrawLabels() {
       uint8_t* pixel = &labels[(static_cast<size_t>(y) * width + static_cast<uint32_t>(label.tick)) * 4];
       std::memcpy(pixel, &kLabelColour, 4);
     }
-    DrawText(labels.data(), width, labelHeight, label.left, tick + margin, label.text, scale, kLabelColour);
+    DrawText(labels.data(), width, labelHeight, label.left, tick + margin, label.text, scale, kLabelColour,
+             LetterCase::kAsWritten);
   }
 }
 
