@@ -1,7 +1,5 @@
 #include "tests/fxhost/LegendReader.h"
 
-#include <array>
-
 #include "tools/fxhost/base/BitmapFont.h"
 
 namespace qvx::test {

@@ -115,13 +115,12 @@ void RegisterLayoutOptions(CLI::App& command, SharedOptions& options) {
   command.add_flag("--legend", options.legend,
                    "Add a colour bar under the picture, labelled with the depth its colours stand for (as --range "
                    "and --mapping mapped them, inverted with --invert), in raw units times --scale with --unit; "
-                   "the module renders the bar in "
-                   "the same frame, so it shows cycling, sweep and pulse as they are");
+                   "the module renders the bar in the same frame, so it shows cycling, sweep and pulse as they are");
   command.add_option("--hole-color", options.holeColour,
                      "Show pixels without depth (outside --valid: raw 0 by default, and NaN, infinite or 1e9 and "
                      "more in float depth) in this colour, '#RRGGBB', or 'transparent' (PNG, or a video codec with "
-                     "alpha), whatever the input's kind; by default they show what the module "
-                     "draws for the no-depth value (see --no-depth)");
+                     "alpha), whatever the input's kind; by default they show what the module draws for the "
+                     "no-depth value (see --no-depth)");
 }
 
 void ParseSize(const std::string& text, const char* option, uint32_t* width, uint32_t* height) {
