@@ -187,7 +187,9 @@ TEST(FxhostDelivery, CodecChoicesThatCannotWorkAreRefusedBeforeRendering) {
 TEST(FxhostDelivery, SettingsAreRecordedInPicturesAndVideosAndReadBack) {
   WorkFolder folder;
   const std::vector<std::string> settings = {"-i",      DepthFixturePath(), "--range", "1000:4000", "--invert",
-                                             "--param", "Colormap=Turbo",   "--param", "Blend=0.25"};
+                                             "--param", "Colormap=Turbo",   "--param", "Blend=0.25",
+                                             "--mapping", "inverse", "--valid", "1:60000", "--scale", "0.001",
+                                             "--unit", "m"};
   std::vector<std::string> pictures = settings;
   pictures.insert(pictures.end(), {"--frames", "3", "--fps", "30", "-o", "f_%d.png"});
   ASSERT_EQ(RunFxhost(Render(pictures), folder.Path()).exitCode, 0);
@@ -200,6 +202,10 @@ TEST(FxhostDelivery, SettingsAreRecordedInPicturesAndVideosAndReadBack) {
   EXPECT_EQ(texts.at("Parameter Speed"), "0.5") << "parameters left at their default are recorded too";
   EXPECT_EQ(texts.at("Depth range"), "1000:4000");
   EXPECT_EQ(texts.at("Invert"), "yes");
+  EXPECT_EQ(texts.at("Depth mapping"), "inverse");
+  EXPECT_EQ(texts.at("Valid depth"), "1 to 60000 (given)");
+  EXPECT_EQ(texts.at("Depth scale"), "0.001");
+  EXPECT_EQ(texts.at("Depth unit"), "m");
   EXPECT_EQ(texts.at("Frame"), "3");
   EXPECT_EQ(texts.at("Host time"), "0.0666666667");
   EXPECT_EQ(PngTexts(folder / "f_1.png").at("Frame"), "1");
@@ -216,6 +222,10 @@ TEST(FxhostDelivery, SettingsAreRecordedInPicturesAndVideosAndReadBack) {
                                    ShellQuote(folder / "clip.mp4"));
   EXPECT_NE(tags.find("TAG:Parameter Colormap=Turbo (4)\n"), std::string::npos) << tags;
   EXPECT_NE(tags.find("TAG:Depth range=1000:4000\n"), std::string::npos) << tags;
+  EXPECT_NE(tags.find("TAG:Depth mapping=inverse\n"), std::string::npos) << tags;
+  EXPECT_NE(tags.find("TAG:Valid depth=1 to 60000 (given)\n"), std::string::npos) << tags;
+  EXPECT_NE(tags.find("TAG:Depth scale=0.001\n"), std::string::npos) << tags;
+  EXPECT_NE(tags.find("TAG:Depth unit=m\n"), std::string::npos) << tags;
   const RunResult videoInfo = RunFxhost({"info", folder / "clip.mp4"}, folder.Path());
   ASSERT_EQ(videoInfo.exitCode, 0) << videoInfo.err;
   EXPECT_NE(videoInfo.out.find("Parameter Blend: 0.25\n"), std::string::npos) << videoInfo.out;

@@ -92,9 +92,11 @@ TEST(FxhostHelp, EveryCommandExplainsItsOptions) {
        {"--input", "--output", "--param", "--range", "--invert", "--no-depth", "--frames", "--size", "--pad",
         "--glx", "--gl", "--null", "--render-only", "--fps", "--ffmpeg", "--save-input", "--nearest", "--quiet",
         "-y,--overwrite", "'-' for standard output", "Exit status", "130", "143", "--skip-gaps", "--start-number",
-        "--channel", "--layer", "JPEG", "TIFF", "OpenEXR", "standard input"}},
+        "--channel", "--layer", "JPEG", "TIFF", "OpenEXR", "standard input", "--valid", "--scale", "--unit",
+        "--mapping", "equalize", "--hole-color", "Depth model", "1e10", "--scale 0.001 --unit m"}},
       {{"sheet", "--help"},
-       {"--output", "--tile", "--columns", "--frame", "--param", "--input", "--glx", "-y,--overwrite", "Exit status"}},
+       {"--output", "--tile", "--columns", "--frame", "--param", "--input", "--glx", "-y,--overwrite", "Exit status",
+        "--valid", "--scale", "--unit", "--mapping"}},
   };
   WorkFolder folder;
   for (const HelpCase& c : cases) {

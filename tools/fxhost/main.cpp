@@ -17,6 +17,7 @@
 #include "tools/fxhost/base/System.h"
 #include "tools/fxhost/info/InfoCommand.h"
 #include "tools/fxhost/play/PlayCommand.h"
+#include "tools/fxhost/render/DepthModelHelp.h"
 #include "tools/fxhost/render/RenderCommand.h"
 #include "tools/fxhost/sheet/SheetCommand.h"
 #include "tools/fxhost/validate/Command.h"
@@ -57,25 +58,26 @@ struct CommandRow {
   const char* name;
   const char* summary;  // the command's line in fxhost --help
   bool exitStatusInHelp;  // its --help ends with what outputs and exit statuses mean
+  std::string (*moreHelp)();  // what its --help says after the options, or null
   RunCommand (*setUp)(CLI::App& command);
 };
 
 const CommandRow kCommands[] = {
     {"info", "Show a module's identity, versions, texts, capabilities and parameters", false,
-     SetUp<fxhost::InfoOptions, fxhost::RegisterInfoOptions, fxhost::RunInfo>},
+     nullptr, SetUp<fxhost::InfoOptions, fxhost::RegisterInfoOptions, fxhost::RunInfo>},
     {"render", "Render frames of the module's effect on an input and write PNGs or a video", true,
-     SetUp<fxhost::RenderOptions, fxhost::RegisterRenderOptions, fxhost::RunRender>},
+     fxhost::DepthModelHelp, SetUp<fxhost::RenderOptions, fxhost::RegisterRenderOptions, fxhost::RunRender>},
     {"sheet",
      "Write one labelled picture of the input through every colour map and with each animation and the edges on",
-     true, SetUp<fxhost::SheetOptions, fxhost::RegisterSheetOptions, fxhost::RunSheet>},
+     true, nullptr, SetUp<fxhost::SheetOptions, fxhost::RegisterSheetOptions, fxhost::RunSheet>},
     {"validate",
      "Check that a module is safe to host: definitions, lifecycles, extreme values, bad input and GL state, each "
      "group in a child process; exit status 1 on any failed check",
-     false, SetUp<fxhost::ValidateOptions, fxhost::RegisterValidateOptions, fxhost::RunValidate>},
+     false, nullptr, SetUp<fxhost::ValidateOptions, fxhost::RegisterValidateOptions, fxhost::RunValidate>},
     {"play",
      "Run the module live in a window with a panel of its parameters (space pause, R reset, S save the frame, F "
      "full screen, Tab panel, Esc quit)",
-     false, SetUp<fxhost::PlayOptions, fxhost::RegisterPlayOptions, fxhost::RunPlay>},
+     false, nullptr, SetUp<fxhost::PlayOptions, fxhost::RegisterPlayOptions, fxhost::RunPlay>},
 };
 
 const CommandRow* FindCommand(const std::string& name) {
@@ -131,7 +133,9 @@ int main(int argc, char** argv) {
   for (const CommandRow& row : kCommands) {
     CLI::App* command = app.add_subcommand(row.name, row.summary);
     commands.emplace_back(command, row.setUp(*command));
-    if (row.exitStatusInHelp) command->footer(kExitStatusHelp);
+    std::string footer = row.moreHelp != nullptr ? row.moreHelp() : "";
+    if (row.exitStatusInHelp) footer += (footer.empty() ? "" : "\n\n") + std::string(kExitStatusHelp);
+    if (!footer.empty()) command->footer(footer);
   }
 
   // CLI11 would take an unknown command for a stray argument and only miss a command.

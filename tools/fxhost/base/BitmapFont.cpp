@@ -75,12 +75,47 @@ constexpr Glyph kGlyphs[] = {
     {'&', {".##..", "#..#.", "#.#..", ".#...", "#.#.#", "#..#.", ".##.#"}},
 };
 
-const Glyph& FindGlyph(char character) {
+// Small letters, for text whose case carries meaning (units: m is not M).
+constexpr Glyph kSmallGlyphs[] = {
+    {'a', {".....", ".....", ".###.", "....#", ".####", "#...#", ".####"}},
+    {'b', {"#....", "#....", "#.##.", "##..#", "#...#", "#...#", "####."}},
+    {'c', {".....", ".....", ".###.", "#....", "#....", "#...#", ".###."}},
+    {'d', {"....#", "....#", ".##.#", "#..##", "#...#", "#...#", ".####"}},
+    {'e', {".....", ".....", ".###.", "#...#", "#####", "#....", ".###."}},
+    {'f', {"..##.", ".#..#", ".#...", "###..", ".#...", ".#...", ".#..."}},
+    {'g', {".....", ".####", "#...#", "#...#", ".####", "....#", ".###."}},
+    {'h', {"#....", "#....", "#.##.", "##..#", "#...#", "#...#", "#...#"}},
+    {'i', {"..#..", ".....", ".##..", "..#..", "..#..", "..#..", ".###."}},
+    {'j', {"...#.", ".....", "..##.", "...#.", "...#.", "#..#.", ".##.."}},
+    {'k', {"#....", "#....", "#..#.", "#.#..", "##...", "#.#..", "#..#."}},
+    {'l', {".##..", "..#..", "..#..", "..#..", "..#..", "..#..", ".###."}},
+    {'m', {".....", ".....", "##.#.", "#.#.#", "#.#.#", "#...#", "#...#"}},
+    {'n', {".....", ".....", "#.##.", "##..#", "#...#", "#...#", "#...#"}},
+    {'o', {".....", ".....", ".###.", "#...#", "#...#", "#...#", ".###."}},
+    {'p', {".....", ".....", "####.", "#...#", "####.", "#....", "#...."}},
+    {'q', {".....", ".....", ".##.#", "#..##", ".####", "....#", "....#"}},
+    {'r', {".....", ".....", "#.##.", "##..#", "#....", "#....", "#...."}},
+    {'s', {".....", ".....", ".###.", "#....", ".###.", "....#", "####."}},
+    {'t', {".#...", ".#...", "###..", ".#...", ".#...", ".#..#", "..##."}},
+    {'u', {".....", ".....", "#...#", "#...#", "#...#", "#..##", ".##.#"}},
+    {'v', {".....", ".....", "#...#", "#...#", "#...#", ".#.#.", "..#.."}},
+    {'w', {".....", ".....", "#...#", "#...#", "#.#.#", "#.#.#", ".#.#."}},
+    {'x', {".....", ".....", "#...#", ".#.#.", "..#..", ".#.#.", "#...#"}},
+    {'y', {".....", ".....", "#...#", "#...#", ".####", "....#", ".###."}},
+    {'z', {".....", ".....", "#####", "...#.", "..#..", ".#...", "#####"}},
+};
+
+const Glyph& FindGlyph(char character, LetterCase letterCase) {
+  if (letterCase == LetterCase::kAsWritten) {
+    for (const Glyph& glyph : kSmallGlyphs) {
+      if (glyph.character == character) return glyph;
+    }
+  }
   const char wanted = static_cast<char>(std::toupper(static_cast<unsigned char>(character)));
   for (const Glyph& glyph : kGlyphs) {
     if (glyph.character == wanted) return glyph;
   }
-  return FindGlyph('?');
+  return FindGlyph('?', LetterCase::kCapitals);
 }
 
 }  // namespace
@@ -91,9 +126,9 @@ int TextWidth(const std::string& text, int scale) {
 }
 
 void DrawText(uint8_t* rgba, uint32_t width, uint32_t height, int x, int y, const std::string& text, int scale,
-              Colour colour) {
+              Colour colour, LetterCase letterCase) {
   for (size_t i = 0; i < text.size(); ++i) {
-    const Glyph& glyph = FindGlyph(text[i]);
+    const Glyph& glyph = FindGlyph(text[i], letterCase);
     const int left = x + static_cast<int>(i) * kGlyphAdvance * scale;
     for (int row = 0; row < kGlyphHeight; ++row) {
       for (int column = 0; column < kGlyphWidth; ++column) {

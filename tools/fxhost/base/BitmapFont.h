@@ -1,6 +1,7 @@
-// A tiny built-in 5x7 pixel font for the labels of a contact sheet: capital
-// letters (small letters are drawn as capitals), digits and common
-// punctuation; anything else is drawn as '?'.
+// A tiny built-in 5x7 pixel font for the labels of a contact sheet and a
+// legend: capital letters, digits and common punctuation, and small letters
+// where asked for (by default they are drawn as capitals); anything else is
+// drawn as '?'.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,10 @@ struct Colour {
   uint8_t red, green, blue, alpha;
 };
 
+// kCapitals draws small letters as capitals; kAsWritten keeps them small,
+// for text whose case means something (a unit: m, mm, Mm).
+enum class LetterCase { kCapitals, kAsWritten };
+
 // Width in pixels of the text drawn at the given scale.
 int TextWidth(const std::string& text, int scale);
 
@@ -23,6 +28,6 @@ int TextWidth(const std::string& text, int scale);
 // (rows top first), every font pixel a scale x scale block. Pixels outside
 // the picture are skipped.
 void DrawText(uint8_t* rgba, uint32_t width, uint32_t height, int x, int y, const std::string& text, int scale,
-              Colour colour);
+              Colour colour, LetterCase letterCase = LetterCase::kCapitals);
 
 }  // namespace fxhost

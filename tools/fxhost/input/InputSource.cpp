@@ -139,14 +139,7 @@ InputSource::InputSource(const InputOptions& inputOptions) : options(inputOption
     kind = Kind::kScene;
     firstRaw = MakeSyntheticScene(options.width != 0 ? options.width : kSceneWidth,
                                   options.height != 0 ? options.height : kSceneHeight);
-    // The scene is already 0..1 depth: it is stretched only when asked.
-    DepthMappingOptions asked = options.depth;
-    if (asked.range.empty() && !asked.invert && !asked.noDepthValue) {
-      mapping.enabled = false;
-    } else {
-      if (asked.range.empty()) asked.range = "full";
-      mapping = ResolveDepthMapping(asked, firstRaw);
-    }
+    mapping = ResolveSceneDepthMapping(options.depth, firstRaw);
     first = Prepare(firstRaw);
     current = first;
     return;

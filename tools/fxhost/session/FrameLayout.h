@@ -2,8 +2,8 @@
 // module's frame and outside it:
 //  - the picture placed in the output size, centred, with black bars when
 //    its shape differs (--size keeps the input's aspect unless --stretch);
-//  - pixels without depth (holes: raw 0, non-finite float depth) shown in a
-//    colour of the user's, or transparent (--hole-color);
+//  - pixels without depth (holes: outside the valid rule, see ValidDepth.h)
+//    shown in a colour of the user's, or transparent (--hole-color);
 //  - the legend's bar and labels under it (--legend, see Legend.h).
 // Without any of these the rendering is the frame, and no layout is made.
 #pragma once

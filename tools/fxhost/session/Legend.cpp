@@ -2,37 +2,29 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "tools/fxhost/base/BitmapFont.h"
-#include "tools/fxhost/input/DepthMapping.h"
+#include "tools/fxhost/session/LegendLabels.h"
 
 namespace fxhost {
 namespace {
 
 constexpr Colour kLabelColour{235, 235, 235, 255};
 
-std::string FormatDepth(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.4g", std::abs(value) < 5e-13 ? 0.0 : value);
-  return text;
-}
-
 }  // namespace
 
-Legend::Legend(uint32_t pictureWidth, uint32_t height, const DepthMapping& mapping)
-    : width(pictureWidth), pictureHeight(height) {
+Legend::Legend(uint32_t pictureWidth, uint32_t height, const DepthMapping& depthMapping)
+    : width(pictureWidth), pictureHeight(height), mapping(depthMapping) {
   barHeight = std::clamp<uint32_t>(height / 12, 12, 64);
-  if (mapping.enabled) {
-    low = mapping.invert ? mapping.maximum : mapping.minimum;
-    high = mapping.invert ? mapping.minimum : mapping.maximum;
-  }
   DrawLabels();
 }
 
-double Legend::DepthAt(double position) const { return low + position * (high - low); }
+double Legend::DepthAt(double position) const {
+  const double depth = mapping.enabled && mapping.invert ? 1.0 - position : position;
+  return RawDepthAt(mapping, depth) * mapping.scale;
+}
 
 void Legend::DrawLabels() {
   const int scale = std::clamp(static_cast<int>((width + 200) / 340), 1, 3);
@@ -42,24 +34,14 @@ void Legend::DrawLabels() {
   labels.assign(static_cast<size_t>(width) * labelHeight * 4, 0);
   for (size_t i = 3; i < labels.size(); i += 4) labels[i] = 255;  // opaque black
 
-  // As many evenly spaced values as fit side by side: five, three or two.
-  for (const int count : {5, 3, 2}) {
-    int widest = 0;
-    for (int i = 0; i < count; ++i) widest = std::max(widest, TextWidth(FormatDepth(DepthAt(i / (count - 1.0))), scale));
-    if (count > 2 && (widest + 4 * scale) * count > static_cast<int>(width)) continue;
-    for (int i = 0; i < count; ++i) {
-      const double position = i / (count - 1.0);
-      const int x = static_cast<int>(std::lround(position * (width - 1.0)));
-      for (int y = 0; y < tick; ++y) {
-        uint8_t* pixel = &labels[(static_cast<size_t>(y) * width + static_cast<uint32_t>(x)) * 4];
-        std::memcpy(pixel, &kLabelColour, 4);
-      }
-      const std::string text = FormatDepth(DepthAt(position));
-      const int textWidth = TextWidth(text, scale);
-      const int left = std::clamp(x - textWidth / 2, 0, std::max(0, static_cast<int>(width) - textWidth));
-      DrawText(labels.data(), width, labelHeight, left, tick + margin, text, scale, kLabelColour);
+  const auto textAt = [this](double position) { return FormatLegendValue(DepthAt(position), mapping.unit); };
+  for (const LegendLabel& label : ChooseLegendLabels(width, scale, textAt)) {
+    for (int y = 0; y < tick; ++y) {
+      uint8_t* pixel = &labels[(static_cast<size_t>(y) * width + static_cast<uint32_t>(label.tick)) * 4];
+      std::memcpy(pixel, &kLabelColour, 4);
     }
-    break;
+    DrawText(labels.data(), width, labelHeight, label.left, tick + margin, label.text, scale, kLabelColour,
+             LetterCase::kAsWritten);
   }
 }
 

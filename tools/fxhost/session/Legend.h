@@ -1,6 +1,9 @@
 // --legend: a colour bar under the picture, with the depth its colours stand
-// for written below it in the input's own units (what --range mapped,
-// inverted with --invert; 0..1 when nothing was mapped).
+// for written below it: raw values as the depth mapping turned them into
+// colours (--range, --mapping, --invert; the whole raw scale when nothing was
+// mapped), times --scale, with --unit. The labels sit at evenly spaced
+// places on the bar and name the depth found there, so on an equalized or
+// inverse-depth bar they are unevenly spaced values (LegendLabels.h).
 //
 // The bar is not drawn by fxhost: a depth ramp from 0 (left) to 1 (right) is
 // put into the module's input texture below the picture, so the module
@@ -19,10 +22,9 @@
 #include <vector>
 
 #include "tools/fxhost/base/Image.h"
+#include "tools/fxhost/input/DepthMapping.h"
 
 namespace fxhost {
-
-struct DepthMapping;
 
 class Legend {
  public:
@@ -41,8 +43,8 @@ class Legend {
   uint32_t LabelHeight() const { return labelHeight; }
   const std::vector<uint8_t>& Labels() const { return labels; }
 
-  // The depth, in the input's units, that a position along the bar stands
-  // for (0 its left end, 1 its right end).
+  // The depth, in the user's unit (raw x scale), that a position along the
+  // bar stands for (0 its left end, 1 its right end).
   double DepthAt(double position) const;
 
  private:
@@ -53,8 +55,7 @@ class Legend {
   uint32_t pictureHeight;
   uint32_t barHeight;
   uint32_t labelHeight;
-  double low = 0.0;   // depth at the bar's left end
-  double high = 1.0;  // and at its right end
+  DepthMapping mapping;
   Image texture;
   std::vector<uint8_t> labels;  // the label strip, RGBA
 };

@@ -44,6 +44,10 @@ Metadata DescribeRender(const ModuleDescription& module, const PluginInstance& i
   metadata.push_back({"Depth range", mapping.enabled ? FormatNumber(mapping.minimum) + ":" + FormatNumber(mapping.maximum)
                                                      : "none (values passed unchanged)"});
   metadata.push_back({"Invert", mapping.enabled && mapping.invert ? "yes" : "no"});
+  metadata.push_back({"Depth mapping", mapping.enabled ? DepthCurveName(mapping.curve) : "none"});
+  metadata.push_back({"Valid depth", DescribeValidDepth(mapping.valid)});
+  metadata.push_back({"Depth scale", FormatNumber(mapping.scale)});
+  metadata.push_back({"Depth unit", mapping.unit.empty() ? "none" : mapping.unit});
   return metadata;
 }
 

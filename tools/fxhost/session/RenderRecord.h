@@ -1,7 +1,7 @@
 // What a render records in its outputs, so that a picture or a video can be
 // traced back to the settings that made it: the module's name and version,
-// every parameter's value, the input with its depth range and inversion, and
-// per frame its number and host time. `fxhost info FILE` prints it back.
+// every parameter's value, the input with its depth model (range, inversion,
+// curve, valid rule, scale and unit), and per frame its number and host time. `fxhost info FILE` prints it back.
 #pragma once
 
 #include <cstdint>

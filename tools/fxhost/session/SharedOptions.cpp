@@ -41,15 +41,32 @@ void RegisterSharedOptions(CLI::App& command, SharedOptions& options) {
   command.add_option("--layer", options.layer,
                      "OpenEXR: read the depth channel of this layer ('depth' takes depth.Z), by the same rule");
   command.add_option("--range", options.range,
-                     "Map raw depth to 0..1 before the module sees it: 'auto' (1st to 99th percentile of the "
-                     "measured pixels of up to 16 frames spread evenly over the whole sequence or video, or of "
-                     "the first frame of a stream that does not fit in 16 MB; the default for 16-bit grey and "
-                     "float input; fxhost prints the range it used) or MIN:MAX in the input's raw units "
-                     "(millimetres, metres, ...). Zero, and for float input NaN and infinity, is 'no depth'");
+                     "Map raw depth to 0..1 before the module sees it: 'auto' (the 1st to 99th percentile of the "
+                     "valid pixels of up to 16 frames spread evenly over the whole sequence or video, or of the "
+                     "first frame of a stream that does not fit in 16 MB; the default for 16-bit grey and float "
+                     "input; fxhost prints the range it used, raw and in --unit), 'equalize' (histogram "
+                     "equalization over the valid pixels: every colour covers as many pixels, as depth-camera "
+                     "viewers show depth) or MIN:MAX in the input's raw units (millimetres, metres, ...)");
+  command.add_option("--valid", options.valid,
+                     "Raw values from MIN to MAX (MIN:MAX, inclusive, in raw units) hold depth; everything else is "
+                     "'no depth': left out of --range auto, shown as --no-depth and coloured by --hole-color. "
+                     "Default: 1 to the largest value for 8- and 16-bit input (0 is no depth); for float input "
+                     "finite values above 0 and below 1e9 (renderers write about 1e10 or infinity for empty sky). "
+                     "--valid 0:65535 makes 0 a depth");
+  command.add_option("--mapping", options.mapping,
+                     "How the range is spread over the colours: linear (default) or inverse (1/depth, near depth "
+                     "gets more of the colours; for long ranges such as outdoor scenes). --range equalize has a "
+                     "curve of its own")
+      ->check(CLI::IsMember({"linear", "inverse"}));
+  command.add_option("--scale", options.scale,
+                     "Units per raw unit, for the legend and the printed range: --scale 0.001 --unit m for "
+                     "millimetres, --scale 0.0002 --unit m for depth stored x5000 (default 1). --range and --valid "
+                     "stay in raw units");
+  command.add_option("--unit", options.unit, "The unit scaled depth is in, shown on the legend's labels (m, mm, ft, ...)");
   command.add_flag("--invert", options.invert, "Make near bright: depth becomes 1 - depth after the range mapping");
   command.add_option("--no-depth", options.noDepthValue,
-                     "Show pixels without depth (zero; for float input also NaN and infinity) as this value from 0 "
-                     "to 1 instead of 0");
+                     "Show pixels without depth (outside --valid; for float input also NaN and infinity) as this "
+                     "value from 0 to 1 instead of 0");
   command.add_flag("--glx", options.glx,
                    "Make the GL context through GLX on $DISPLAY instead of headless EGL (same as --gl glx)");
   command.add_option("--gl", options.gl,
@@ -96,13 +113,14 @@ void RegisterLayoutOptions(CLI::App& command, SharedOptions& options) {
                    "With --size, fill that size exactly; by default the input keeps its shape, fitted inside the size "
                    "with black bars");
   command.add_flag("--legend", options.legend,
-                   "Add a colour bar under the picture, labelled with the depth its colours stand for in the "
-                   "input's units (as --range mapped them, inverted with --invert); the module renders the bar in "
-                   "the same frame, so it shows cycling, sweep and pulse as they are");
+                   "Add a colour bar under the picture, labelled with the depth its colours stand for (as --range "
+                   "and --mapping mapped them, inverted with --invert), in raw units times --scale with --unit; "
+                   "the module renders the bar in the same frame, so it shows cycling, sweep and pulse as they are");
   command.add_option("--hole-color", options.holeColour,
-                     "Show pixels without depth (raw 0, and NaN or infinite float depth) in this colour, '#RRGGBB', "
-                     "or 'transparent' (PNG, or a video codec with alpha); by default they show what the module "
-                     "draws for the no-depth value (see --no-depth)");
+                     "Show pixels without depth (outside --valid: raw 0 by default, and NaN, infinite or 1e9 and "
+                     "more in float depth) in this colour, '#RRGGBB', or 'transparent' (PNG, or a video codec with "
+                     "alpha), whatever the input's kind; by default they show what the module draws for the "
+                     "no-depth value (see --no-depth)");
 }
 
 void ParseSize(const std::string& text, const char* option, uint32_t* width, uint32_t* height) {
@@ -131,6 +149,10 @@ InputOptions MakeInputOptions(const SharedOptions& options, uint32_t width, uint
   input.stretch = options.stretch;
   input.depth.range = options.range;
   input.depth.invert = options.invert;
+  input.depth.curve = options.mapping;
+  input.depth.valid = options.valid;
+  input.depth.scale = options.scale;
+  input.depth.unit = options.unit;
   if (!std::isnan(options.noDepthValue)) input.depth.noDepthValue = options.noDepthValue;
   input.skipGaps = options.skipGaps;
   if (options.startNumber >= 0) input.startNumber = static_cast<uint64_t>(options.startNumber);

@@ -23,6 +23,10 @@ struct SharedOptions {
   std::string input;
   std::vector<std::string> parameters;
   std::string range;
+  std::string mapping;  // --mapping: linear or inverse
+  std::string valid;    // --valid MIN:MAX
+  double scale = 1.0;   // --scale: units per raw unit
+  std::string unit;     // --unit
   bool invert = false;
   bool skipGaps = false;
   int64_t startNumber = -1;  // -1: not given
