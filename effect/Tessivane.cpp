@@ -8,8 +8,8 @@
 
 #include "effect/DepthShaders.h"
 #include "ffglex/ScopedBindings.h"
-#include "host/FunctionCodes.h"
-#include "host/LogChannels.h"
+#include "framework/LogChannels.h"
+#include "interface/FunctionCodes.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <utility>
 
 #include "framework/Plugin.h"
-#include "host/FunctionCodes.h"
-#include "host/HostRecords.h"
+#include "framework/PluginDescriptor.h"
+#include "framework/ThumbnailImage.h"
 #include "host/InstanceLifecycle.h"
-#include "host/PluginDescriptor.h"
 #include "host/Prototype.h"
-#include "host/ThumbnailImage.h"
+#include "interface/FunctionCodes.h"
+#include "interface/HostRecords.h"
 
 namespace qvx {
 namespace {

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "host/HostRecords.h"
+#include "interface/HostRecords.h"
 
 namespace qvx::bench {
 

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "glcontext/GLState.h"
-#include "host/FunctionCodes.h"
+#include "interface/FunctionCodes.h"
 #include "tools/fxhost/base/Error.h"
 #include "tools/fxhost/gl/GLFunctions.h"
 #include "tools/fxhost/module/HostLog.h"
