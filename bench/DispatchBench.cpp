@@ -14,9 +14,9 @@
 #include "bench/support/BenchGL.h"
 #include "bench/support/EffectUnderTest.h"
 #include "framework/Plugin.h"
-#include "host/Exports.h"
-#include "host/FunctionCodes.h"
 #include "host/Prototype.h"
+#include "interface/Exports.h"
+#include "interface/FunctionCodes.h"
 
 namespace qvx::bench {
 namespace {

@@ -18,9 +18,9 @@
 #include "bench/support/FrameStatistics.h"
 #include "effect/DepthShaders.h"
 #include "effect/DepthVariant.h"
-#include "host/Exports.h"
-#include "host/HostRecords.h"
-#include "host/FunctionCodes.h"
+#include "interface/Exports.h"
+#include "interface/FunctionCodes.h"
+#include "interface/HostRecords.h"
 
 namespace qvx::bench {
 namespace {

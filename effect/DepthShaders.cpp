@@ -1,5 +1,8 @@
 #include "effect/DepthShaders.h"
 
+#include "effect/ColourMaps.h"
+#include "effect/ConstexprText.h"
+
 const char* const depthVertexShaderText = R"(#version 410 core
 layout(location = 0) in vec4 vPosition;
 layout(location = 1) in vec2 vUV;
@@ -11,6 +14,11 @@ void main() {
   uv = vUV;
 }
 )";
+
+namespace {
+
+using colourmaps::kColourMaps;
+using colourmaps::kControlPoints;
 
 // Written for a renderer that may run every branch with masked lanes (a
 // software rasteriser does, so every step costs on every pixel), without
@@ -25,7 +33,11 @@ void main() {
 // outright and name the colour-map function, so a masked renderer pays only
 // for the steps that are on. Without them the text is the full program, in
 // which every step tests its uniform.
-const char* const depthFragmentShaderText = R"(#version 410 core
+//
+// What the colour maps are comes from their table (ColourMaps.h): the packed
+// points, a function per map named after it, and the full program's lookup
+// are written from it between the fixed parts below.
+constexpr const char* kHeader = R"(#version 410 core
 uniform sampler2D InputTexture;
 uniform vec2 MaxUV;
 uniform float Blend;
@@ -56,18 +68,13 @@ out vec4 fragColor;
 const vec3 kLumaWeights = vec3(0.299, 0.587, 0.114);
 
 // Control points of every map, map after map, each map's points evenly spaced
-// from 0 to 1: inferno, viridis, magma and plasma five each, turbo six. Every
-// control value has two decimals, so a point is packed as its red, green and
-// blue in hundredths (red in the low byte): one table read per point instead
-// of three, and a correctly rounded division by 100 gives back exactly the
-// float of the decimal.
-const uint kMapPoints[26] = uint[26](
-  0x020000u, 0x370A2Au, 0x101D58u, 0x144463u, 0x4B6363u,
-  0x21001Bu, 0x38241Cu, 0x37390Du, 0x194D36u, 0x0E5B63u,
-  0x020000u, 0x370A26u, 0x261852u, 0x2E4062u, 0x4B6363u,
-  0x350305u, 0x3B0537u, 0x1A2057u, 0x084862u, 0x0D615Eu,
-  0x170713u, 0x55270Bu, 0x374C0Au, 0x0E5944u, 0x002C60u, 0x010130u);
+// from 0 to 1 (ColourMaps.h). Every control value has two decimals, so a
+// point is packed as its red, green and blue in hundredths (red in the low
+// byte): one table read per point instead of three, and a correctly rounded
+// division by 100 gives back exactly the float of the decimal.
+)";
 
+constexpr const char* kRamps = R"(
 vec3 unpackPoint(uint point) {
   return vec3(float(point & 0xFFu), float((point >> 8) & 0xFFu), float(point >> 16)) / 100.0;
 }
@@ -103,22 +110,19 @@ vec3 rampSum(int first, int segments, float t) {
 }
 
 // The maps by name, for a variant that knows its map.
-vec3 inferno(float t) { return rampSum(0, 4, t); }
-vec3 viridis(float t) { return rampSum(5, 4, t); }
-vec3 magma(float t) { return rampSum(10, 4, t); }
-vec3 plasma(float t) { return rampSum(15, 4, t); }
-vec3 turbo(float t) { return rampSum(20, 5, t); }
-vec3 grayscale(float t) { return vec3(clamp(t, 0.0, 1.0)); }
+)";
 
-// 0 inferno, 1 viridis, 2 magma, 3 plasma, 4 turbo, anything else grayscale.
-// The full program's lookup: the maps lie five points apart in the table, so
-// the index finds its map with one multiplication instead of a call per map
-// (a masked renderer would run all five calls).
+constexpr const char* kLookupStart = R"(
+// The maps by index, in ColourMaps.h's order; any other index is grayscale.
+// The full program's lookup: the maps lie five
+// points apart in the table (the last one has six), so the index finds its
+// map with one multiplication instead of a call per map (a masked renderer
+// would run every call).
 vec3 applyColormap(float t, int index) {
   t = clamp(t, 0.0, 1.0);
-  if (index < 0 || index > 4) return vec3(t);
-  return rampColor(index * 5, index == 4, t);
-}
+)";
+
+constexpr const char* kEffectSteps = R"(}
 
 // Distance between two depths on a circle of circumference 1: depth 0 and
 // depth 1 are neighbours.
@@ -205,3 +209,77 @@ void main() {
   fragColor = vec4(BLEND_ONE ? depthColor : mix(inputColor, depthColor, Blend), 1.0);
 }
 )";
+
+using namespace constexpr_text;
+
+// const uint kMapPoints[N] = uint[N](..., one line per map);
+template <class Sink>
+constexpr void WriteMapPoints(Sink& text) {
+  Append(text, "const uint kMapPoints[");
+  AppendDecimal(text, colourmaps::kControlPointCount);
+  Append(text, "] = uint[");
+  AppendDecimal(text, colourmaps::kControlPointCount);
+  Append(text, "](");
+  bool first = true;
+  for (const colourmaps::ColourMap& map : kColourMaps) {
+    for (uint8_t point = map.firstPoint; point < map.firstPoint + map.pointCount; ++point) {
+      if (!first) Append(text, ",");
+      first = false;
+      Append(text, point == map.firstPoint ? "\n  0x" : " 0x");  // a line per map
+      const colourmaps::ControlPoint& colour = kControlPoints[point];
+      const uint32_t packed = colourmaps::Hundredths(colour.red) | (colourmaps::Hundredths(colour.green) << 8) |
+                              (colourmaps::Hundredths(colour.blue) << 16);
+      AppendHex(text, packed, 6);
+      Append(text, "u");
+    }
+  }
+  Append(text, ");\n");
+}
+
+// vec3 <function>(float t) { ... } for every map.
+template <class Sink>
+constexpr void WriteMapFunctions(Sink& text) {
+  for (const colourmaps::ColourMap& map : kColourMaps) {
+    Append(text, "vec3 ");
+    Append(text, map.function);
+    if (map.pointCount == 0) {
+      Append(text, "(float t) { return vec3(clamp(t, 0.0, 1.0)); }\n");
+      continue;
+    }
+    Append(text, "(float t) { return rampSum(");
+    AppendDecimal(text, map.firstPoint);
+    Append(text, ", ");
+    AppendDecimal(text, map.pointCount - 1u);
+    Append(text, ", t); }\n");
+  }
+}
+
+// The index check and table position of the full program's lookup.
+template <class Sink>
+constexpr void WriteLookup(Sink& text) {
+  constexpr uint32_t lastMapWithPoints = colourmaps::kGrayscaleMap - 1u;
+  Append(text, "  if (index < 0 || index > ");
+  AppendDecimal(text, lastMapWithPoints);
+  Append(text, ") return vec3(t);\n  return rampColor(index * 5, index == ");
+  AppendDecimal(text, lastMapWithPoints);
+  Append(text, ", t);\n");
+}
+
+struct FragmentText {
+  template <class Sink>
+  static constexpr void Write(Sink& text) {
+    Append(text, kHeader);
+    WriteMapPoints(text);
+    Append(text, kRamps);
+    WriteMapFunctions(text);
+    Append(text, kLookupStart);
+    WriteLookup(text);
+    Append(text, kEffectSteps);
+  }
+};
+
+constexpr auto kFragmentText = MakeText<FragmentText>();
+
+}  // namespace
+
+const char* const depthFragmentShaderText = kFragmentText.chars;

@@ -2,8 +2,6 @@
 
 namespace {
 
-constexpr const char* kMapFunctions[6] = {"inferno", "viridis", "magma", "plasma", "turbo", "grayscale"};
-
 // Appends text at `used`, keeping the terminating NUL inside the capacity.
 void Append(char (&text)[DepthVariant::kDefinesCapacity], size_t& used, const char* piece) {
   while (*piece != '\0' && used + 1 < DepthVariant::kDefinesCapacity) text[used++] = *piece++;
@@ -21,7 +19,7 @@ void AppendSwitch(char (&text)[DepthVariant::kDefinesCapacity], size_t& used, co
 DepthVariant DepthVariant::ForUniforms(float blend, int32_t colormap, float showEdges, float depthSweep, float lumaPulse,
                                        float colormapCycle, float isolateBand) {
   DepthVariant variant;
-  variant.colormap = colormap >= 0 && colormap <= 4 ? static_cast<uint8_t>(colormap) : kGrayscale;
+  variant.colormap = colormap >= 0 && colormap < kGrayscale ? static_cast<uint8_t>(colormap) : kGrayscale;
   // The shader's own comparisons, in single precision: NaN is off, as there.
   if (colormapCycle > 0.0f) variant.steps |= kCycle;
   if (depthSweep > 0.0f) variant.steps |= kSweep;
@@ -36,7 +34,7 @@ void DepthVariant::WriteDefines(char (&text)[kDefinesCapacity]) const {
   size_t used = 0;
   text[0] = '\0';
   Append(text, used, "#define VARIANT\n#define MAP_FUNCTION ");
-  Append(text, used, kMapFunctions[colormap <= kGrayscale ? colormap : kGrayscale]);
+  Append(text, used, colourmaps::kColourMaps[colormap <= kGrayscale ? colormap : kGrayscale].function);
   Append(text, used, "\n");
   AppendSwitch(text, used, "CYCLE_ON", (steps & kCycle) != 0);
   AppendSwitch(text, used, "SWEEP_ON", (steps & kSweep) != 0);

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "effect/ColourMaps.h"
+
 struct DepthVariant {
   // One bit per optional step.
   enum Step : uint8_t {
@@ -20,9 +22,10 @@ struct DepthVariant {
     // costs a masked renderer a uniform read and the mix on every pixel.
     kBlendOne = 32,
   };
-  static constexpr uint8_t kGrayscale = 5;  // every Colormap outside 0..4
+  // Every Colormap outside the maps with points.
+  static constexpr uint8_t kGrayscale = colourmaps::kGrayscaleMap;
 
-  uint8_t colormap = kGrayscale;  // 0 inferno .. 4 turbo, 5 grayscale
+  uint8_t colormap = kGrayscale;  // a map's position in colourmaps::kColourMaps
   uint8_t steps = 0;
 
   // The variant for one frame's uniform values (Colormap already rounded).

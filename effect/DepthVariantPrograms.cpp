@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "effect/DepthShaders.h"
-#include "host/LogChannels.h"
+#include "framework/LogChannels.h"
 
 namespace {
 

@@ -6,10 +6,11 @@
 #include <limits>
 #include <new>
 
+#include "effect/ColourMaps.h"
 #include "effect/DepthShaders.h"
 #include "ffglex/ScopedBindings.h"
-#include "host/FunctionCodes.h"
-#include "host/LogChannels.h"
+#include "framework/LogChannels.h"
+#include "interface/FunctionCodes.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ constexpr uint32_t kInputTextureUnit = 0;
 
 // colormap + 0.5, truncated toward zero (so 2.4 -> 2, 2.5 -> 3, -0.4 -> 0).
 // Values beyond the int range (or NaN) saturate instead of being undefined;
-// the shader shows every index outside 0..4 as grayscale either way.
+// the shader shows every index but the maps' own as grayscale either way.
 int32_t ColormapIndex(float colormap) {
   const float rounded = colormap + 0.5f;
   if (!(rounded > -2147483648.0f)) return std::numeric_limits<int32_t>::min();
@@ -61,13 +62,11 @@ uint32_t Tessivane::Create(CFFGLPlugin** instance) {
 }
 
 Tessivane::Tessivane() : CFFGLPlugin(false) {
-  AddOptionParameter(kColormap, "Colormap", 6, 5.0f);
-  SetOptionElement(kColormap, 0, "Inferno", 0.0f);
-  SetOptionElement(kColormap, 1, "Viridis", 1.0f);
-  SetOptionElement(kColormap, 2, "Magma", 2.0f);
-  SetOptionElement(kColormap, 3, "Plasma", 3.0f);
-  SetOptionElement(kColormap, 4, "Turbo", 4.0f);
-  SetOptionElement(kColormap, 5, "Grayscale", 5.0f);
+  // One element per colour map, grayscale the default.
+  AddOptionParameter(kColormap, "Colormap", colourmaps::kColourMapCount,
+                     colourmaps::kColourMaps[colourmaps::kGrayscaleMap].optionValue);
+  for (uint32_t map = 0; map < colourmaps::kColourMapCount; ++map)
+    SetOptionElement(kColormap, map, colourmaps::kColourMaps[map].name, colourmaps::kColourMaps[map].optionValue);
 
   // The defaults are the members' construction values.
   AddParameter(kBlend, "Blend", qvx::kTypeStandard, GetParameterFloat(kBlend));

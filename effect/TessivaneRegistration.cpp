@@ -1,7 +1,7 @@
 // The module's one descriptor, made during static initialisation before the
 // host can call plugMain, and destroyed when the module is unloaded.
 #include "effect/Tessivane.h"
-#include "host/PluginDescriptor.h"
+#include "framework/PluginDescriptor.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "host/LogChannels.h"
+#include "framework/LogChannels.h"
 
 namespace ffglex {
 namespace {

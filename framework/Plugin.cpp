@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/FunctionCodes.h"
+#include "interface/FunctionCodes.h"
 
 namespace {
 

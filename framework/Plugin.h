@@ -17,7 +17,7 @@
 #include <string>
 
 #include "framework/PluginManager.h"
-#include "host/HostRecords.h"
+#include "interface/HostRecords.h"
 
 class CFFGLPlugin : public CFFGLPluginManager {
  public:

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "host/FunctionCodes.h"
+#include "interface/FunctionCodes.h"
 
 namespace {
 

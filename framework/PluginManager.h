@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/HostRecords.h"
+#include "interface/HostRecords.h"
 
 struct ParameterElement {
   std::string name;
@@ -84,7 +84,7 @@ class CFFGLPluginManager {
   uint32_t TakePendingEvents(ParameterEventReport* reports, uint32_t capacity);
 
   // What a host asks with code 10 before relying on a feature (capability
-  // numbers: host/FunctionCodes.h).
+  // numbers: interface/FunctionCodes.h).
   int32_t GetMinimumInputs() const { return minimumInputs; }  // capability 10: inputs a frame needs
   int32_t GetMaximumInputs() const { return maximumInputs; }  // capability 11: inputs a frame uses
   bool HasCapability5() const { return capability5Flag; }     // capability 5: always yes

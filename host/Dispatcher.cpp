@@ -7,12 +7,12 @@
 #include <utility>
 
 #include "framework/Plugin.h"
-#include "host/FunctionCodes.h"
-#include "host/HostRecords.h"
+#include "framework/PluginDescriptor.h"
+#include "framework/ThumbnailImage.h"
 #include "host/InstanceLifecycle.h"
-#include "host/PluginDescriptor.h"
 #include "host/Prototype.h"
-#include "host/ThumbnailImage.h"
+#include "interface/FunctionCodes.h"
+#include "interface/HostRecords.h"
 
 namespace qvx {
 namespace {
@@ -288,13 +288,13 @@ uint64_t RenderFrame(uint64_t input, void* handle) {
 
 // One request of code kCode, as its contract line says: refuse an unusable
 // input, find who answers, ask it; the line's failure answer when the
-// answerer is missing. The line is read at compile time.
+// answerer is missing. The line is read at compile time. Code 17 has its own
+// path, RenderFrame.
 template <uint32_t kCode>
 uint64_t Answer(uint64_t input, [[maybe_unused]] void* handle) {
+  static_assert(kCode != kRenderFrame, "code 17 goes to RenderFrame");
   constexpr FunctionContract kContract = ContractOf(kCode);
-  if constexpr (kCode == kRenderFrame) {
-    return RenderFrame(input, handle);
-  } else if (!InputPresent(kContract.input, input)) {
+  if (!InputPresent(kContract.input, input)) {
     return kContract.failure;
   } else if constexpr (kContract.answeredBy == AnsweredBy::kInstance) {
     // The handle before the record is read: what a host sends with a stale
@@ -325,15 +325,25 @@ uint64_t Answer(uint64_t input, [[maybe_unused]] void* handle) {
 uint64_t Unhandled(uint64_t, void*) { return kFailure; }  // nothing done, no prototype made
 
 // The routing table, made from the contract table at compile time: per code
-// its own Answer, every other code Unhandled. A look-up is an index and one
-// indirect jump, like the switch it replaces.
+// its own Answer (code 17 its RenderFrame, though Dispatch takes that path
+// before the look-up), every other code Unhandled. A look-up is an index and
+// one indirect jump, like the switch it replaces.
 using Handler = uint64_t (*)(uint64_t input, void* handle);
+
+template <uint32_t kCode>
+constexpr Handler HandlerOf() {
+  if constexpr (kCode == kRenderFrame) {
+    return &RenderFrame;
+  } else {
+    return &Answer<kCode>;
+  }
+}
 
 template <size_t... kRow>
 constexpr std::array<Handler, kCodeLimit + 1> MakeHandlers(std::index_sequence<kRow...>) {
   std::array<Handler, kCodeLimit + 1> handlers{};
   for (Handler& handler : handlers) handler = &Unhandled;
-  ((handlers[kFunctionContracts[kRow].code] = &Answer<kFunctionContracts[kRow].code>), ...);
+  ((handlers[kFunctionContracts[kRow].code] = HandlerOf<kFunctionContracts[kRow].code>()), ...);
   return handlers;
 }
 

@@ -4,11 +4,11 @@
 #include <memory>
 
 #include "framework/Plugin.h"
-#include "host/FunctionCodes.h"
+#include "framework/PluginDescriptor.h"
 #include "host/GLLoader.h"
 #include "host/LiveInstances.h"
-#include "host/PluginDescriptor.h"
 #include "host/Prototype.h"
+#include "interface/FunctionCodes.h"
 
 namespace qvx {
 namespace {

@@ -1,8 +1,8 @@
 #include "host/Prototype.h"
 
 #include "framework/Plugin.h"
-#include "host/FunctionCodes.h"
-#include "host/PluginDescriptor.h"
+#include "framework/PluginDescriptor.h"
+#include "interface/FunctionCodes.h"
 
 namespace qvx {
 namespace {

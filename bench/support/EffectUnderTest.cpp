@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "host/Exports.h"
-#include "host/FunctionCodes.h"
+#include "interface/Exports.h"
+#include "interface/FunctionCodes.h"
 
 namespace qvx::bench {
 

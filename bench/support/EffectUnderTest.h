@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "host/HostRecords.h"
+#include "interface/HostRecords.h"
 
 namespace qvx::bench {
 

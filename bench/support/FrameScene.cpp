@@ -30,20 +30,40 @@ std::vector<uint8_t> MakeDepthPixels(uint32_t width, uint32_t height) {
   return pixels;
 }
 
+// Grey rising from black at the left to white at the right.
+std::vector<uint8_t> MakeGradientPixels(uint32_t width, uint32_t height) {
+  std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+  for (uint32_t y = 0; y < height; ++y) {
+    for (uint32_t x = 0; x < width; ++x) {
+      const auto level = static_cast<uint8_t>((x * 255u + (width - 1) / 2) / (width > 1 ? width - 1 : 1));
+      uint8_t* pixel = &pixels[(static_cast<size_t>(y) * width + x) * 4];
+      pixel[0] = level;
+      pixel[1] = level;
+      pixel[2] = level;
+      pixel[3] = 255;
+    }
+  }
+  return pixels;
+}
+
 }  // namespace
 
-FrameScene::FrameScene(uint32_t width, uint32_t height) {
+FrameScene::FrameScene(uint32_t width, uint32_t height, Content content, Filter filter) {
   input.width = width;
   input.height = height;
   input.hardwareWidth = width;
   input.hardwareHeight = height;
 
-  const std::vector<uint8_t> pixels = MakeDepthPixels(width, height);
+  const std::vector<uint8_t> pixels =
+      content == Content::kGradient ? MakeGradientPixels(width, height) : MakeDepthPixels(width, height);
   glGenTextures(1, &input.textureName);
   glBindTexture(GL_TEXTURE_2D, input.textureName);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  if (filter != Filter::kUnset) {
+    const GLint mode = filter == Filter::kNearest ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mode);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mode);
+  }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 

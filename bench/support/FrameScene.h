@@ -8,13 +8,21 @@
 
 #include <cstdint>
 
-#include "host/HostRecords.h"
+#include "interface/HostRecords.h"
 
 namespace qvx::bench {
 
 class FrameScene {
  public:
-  FrameScene(uint32_t width, uint32_t height);
+  // The input's picture: tiles of a radial gradient (edges along the tile
+  // borders), or one plain left-to-right grey gradient.
+  enum class Content { kTiledDepth, kGradient };
+  // The input's filtering: linear (as hosts usually hand textures over),
+  // nearest, or GL's defaults left as they are (a minifying filter that
+  // wants mipmaps the texture does not have, which makes it incomplete).
+  enum class Filter { kLinear, kNearest, kUnset };
+  FrameScene(uint32_t width, uint32_t height, Content content = Content::kTiledDepth,
+             Filter filter = Filter::kLinear);
   ~FrameScene();
   FrameScene(const FrameScene&) = delete;
   FrameScene& operator=(const FrameScene&) = delete;

@@ -26,6 +26,28 @@ void main() {
 }
 )";
 
+// The plainest pass-through: the texture as read at the quad's coordinate,
+// with no scale and the alpha as stored. What a harness that knows its
+// picture fills the texture would draw.
+const char* const kPlainFragmentText = R"(#version 410 core
+uniform sampler2D InputTexture;
+in vec2 uv;
+out vec4 fragColor;
+void main() {
+  fragColor = texture(InputTexture, uv);
+}
+)";
+
+// A fetch of the texel under the pixel: no filtering at all.
+const char* const kFetchFragmentText = R"(#version 410 core
+uniform sampler2D InputTexture;
+in vec2 uv;
+out vec4 fragColor;
+void main() {
+  fragColor = texelFetch(InputTexture, ivec2(gl_FragCoord.xy), 0);
+}
+)";
+
 // The same read, plus the four reads one texel away that the edge step makes;
 // their luminances feed the output so the compiler keeps them.
 const char* const kFiveReadsFragmentText = R"(#version 410 core
@@ -46,7 +68,10 @@ void main() {
 }  // namespace
 
 PassThrough::PassThrough(Reads reads) {
-  const char* fragmentText = reads == Reads::kOne ? kFragmentText : kFiveReadsFragmentText;
+  const char* fragmentText = reads == Reads::kOne     ? kFragmentText
+                             : reads == Reads::kPlain ? kPlainFragmentText
+                             : reads == Reads::kFetch ? kFetchFragmentText
+                                                      : kFiveReadsFragmentText;
   if (!program.Build(depthVertexShaderText, fragmentText) || !quad.Setup(false)) {
     std::fprintf(stderr, "benchmark: the pass-through program does not build\n");
     std::exit(2);
@@ -65,7 +90,7 @@ void PassThrough::Draw(FrameScene& scene) {
   ffglex::ScopedActiveTextureUnit unitBinding(0);
   ffglex::Scoped2DTextureBinding textureBinding(scene.InputTexture());
   program.SetUniformInt("InputTexture", 0);
-  program.SetUniformVec2("MaxUV", 1.0f, 1.0f);
+  program.SetUniformVec2("MaxUV", 1.0f, 1.0f);  // ignored by the programs that have none
   quad.Draw();
 }
 

@@ -3,6 +3,9 @@
 //  - the pass-through, the physical limit of the effect's job: read the input
 //    texture once and write it out. The module's frame cost is reported
 //    against it;
+//  - the plain read: the texture as read, without the effect's scale of the
+//    coordinate by MaxUV and alpha forced to 1;
+//  - the fetch: the texel under the pixel, unfiltered;
 //  - five reads: the pass-through plus the four neighbour reads of the edge
 //    step and nothing else, the least a renderer that runs every step on
 //    every pixel must do for the effect.
@@ -16,7 +19,7 @@ namespace qvx::bench {
 
 class PassThrough {
  public:
-  enum class Reads { kOne, kFive };
+  enum class Reads { kOne, kPlain, kFetch, kFive };
   explicit PassThrough(Reads reads = Reads::kOne);  // builds; exits with a message if the driver refuses
   ~PassThrough();
   PassThrough(const PassThrough&) = delete;

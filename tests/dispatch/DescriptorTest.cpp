@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "host/PluginDescriptor.h"
-#include "host/ThumbnailImage.h"
+#include "framework/PluginDescriptor.h"
+#include "framework/ThumbnailImage.h"
 
 namespace {
 

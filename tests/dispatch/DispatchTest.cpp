@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "host/FunctionCodes.h"
-#include "host/HostRecords.h"
-#include "host/ThumbnailImage.h"
+#include "framework/ThumbnailImage.h"
+#include "interface/FunctionCodes.h"
+#include "interface/HostRecords.h"
 #include "tests/dispatch/TestPlugin.h"
 #include "tests/support/PlugMainCalls.h"
 

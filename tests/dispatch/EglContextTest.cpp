@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "host/FunctionCodes.h"
+#include "interface/FunctionCodes.h"
 #include "tests/dispatch/TestPlugin.h"
 #include "tests/support/GLContext.h"
 #include "tests/support/PlugMainCalls.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/FunctionCodes.h"
+#include "interface/FunctionCodes.h"
 #include "tests/dispatch/TestPlugin.h"
 #include "tests/support/GLContext.h"
 #include "tests/support/PlugMainCalls.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host/FunctionCodes.h"
-#include "host/HostRecords.h"
+#include "interface/FunctionCodes.h"
+#include "interface/HostRecords.h"
 #include "tests/dispatch/TestPlugin.h"
 #include "tests/support/GLContext.h"
 #include "tests/support/PlugMainCalls.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "host/Exports.h"
-#include "host/LogChannels.h"
+#include "framework/LogChannels.h"
+#include "interface/Exports.h"
 
 namespace {
 

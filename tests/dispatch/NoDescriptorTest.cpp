@@ -2,8 +2,8 @@
 // that needs one answers its failure value instead of following a null pointer.
 #include <gtest/gtest.h>
 
-#include "host/FunctionCodes.h"
-#include "host/HostRecords.h"
+#include "interface/FunctionCodes.h"
+#include "interface/HostRecords.h"
 #include "tests/support/PlugMainCalls.h"
 
 using namespace qvx;

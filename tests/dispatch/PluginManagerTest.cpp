@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "framework/PluginManager.h"
-#include "host/FunctionCodes.h"
+#include "interface/FunctionCodes.h"
 #include "tests/support/PlugMainCalls.h"
 
 using qvx::test::BitsOf;

@@ -4,8 +4,8 @@
 
 #include <new>
 
-#include "host/FunctionCodes.h"
-#include "host/PluginDescriptor.h"
+#include "framework/PluginDescriptor.h"
+#include "interface/FunctionCodes.h"
 
 namespace testplugin {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "host/FunctionCodes.h"
+#include "interface/FunctionCodes.h"
 #include "tests/support/PlugMainCalls.h"
 
 namespace qvx::test {

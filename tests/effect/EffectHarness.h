@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/HostRecords.h"
+#include "interface/HostRecords.h"
 #include "tests/support/DepthReference.h"
 #include "tests/support/FloatTarget.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "host/Exports.h"
-#include "host/FunctionCodes.h"
-#include "host/HostRecords.h"
+#include "interface/Exports.h"
+#include "interface/FunctionCodes.h"
+#include "interface/HostRecords.h"
 #include "tests/support/GLCallRecorder.h"
 #include "tests/support/GLContext.h"
 #include "tests/support/PlugMainCalls.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "host/FunctionCodes.h"
+#include "interface/FunctionCodes.h"
 #include "tests/effect/EffectHarness.h"
 #include "tests/support/GLCallRecorder.h"
 #include "tests/support/GLContext.h"

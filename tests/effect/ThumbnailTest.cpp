@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "host/FunctionCodes.h"
-#include "host/HostRecords.h"
+#include "interface/FunctionCodes.h"
+#include "interface/HostRecords.h"
 #include "tests/support/PlugMainCalls.h"
 
 namespace qvx::test {

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "glcontext/GLState.h"
-#include "host/Exports.h"
-#include "host/FunctionCodes.h"
-#include "host/HostRecords.h"
+#include "interface/Exports.h"
+#include "interface/FunctionCodes.h"
+#include "interface/HostRecords.h"
 #include "tests/support/GLContext.h"
 
 namespace qvx::fuzz {
@@ -165,7 +165,7 @@ void FuzzHost::Request(uint32_t code, FuzzBytes& bytes) {
   }
 }
 
-// The expectations come from the code's contract line (host/FunctionCodes.h).
+// The expectations come from the code's contract line (interface/FunctionCodes.h).
 void FuzzHost::CheckAnswer(uint32_t code, const BuiltInput& built, void* handle, bool handleLive, uint64_t answer) {
   const FunctionContract& contract = ContractOf(code);
   if (!IsHandled(code) && answer != kFailureAnswer)

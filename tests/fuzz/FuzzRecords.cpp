@@ -5,9 +5,9 @@
 #include <cstring>
 #include <limits>
 
-#include "host/Exports.h"
-#include "host/FunctionCodes.h"
-#include "host/HostRecords.h"
+#include "interface/Exports.h"
+#include "interface/FunctionCodes.h"
+#include "interface/HostRecords.h"
 
 namespace qvx::fuzz {
 namespace {

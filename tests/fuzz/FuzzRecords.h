@@ -52,7 +52,7 @@ struct BuiltInput {
 };
 
 // Decodes the input of `code` from the bytes, by the kind of input its
-// contract line names (host/FunctionCodes.h). Record codes get a null input
+// contract line names (interface/FunctionCodes.h). Record codes get a null input
 // when the bytes say so, otherwise a record in the arena.
 BuiltInput BuildInput(uint32_t code, FuzzBytes& bytes, RecordArena& arena, const HostGLObjects& gl);
 

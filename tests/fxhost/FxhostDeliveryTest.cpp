@@ -3,7 +3,6 @@
 // exactly, the settings are recorded in PNGs and videos and read back, and a
 // render split into frame ranges by GNU parallel equals one whole run.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cmath>
@@ -41,25 +40,6 @@ std::string Probe(const std::string& path, const std::string& entries) {
 
 bool FfmpegHasEncoder(const std::string& encoder) {
   return Capture("ffmpeg -hide_banner -encoders 2>/dev/null").find(" " + encoder + " ") != std::string::npos;
-}
-
-// The PNG's text chunks, read with libpng directly.
-std::map<std::string, std::string> PngTexts(const std::string& path) {
-  std::map<std::string, std::string> texts;
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return texts;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png)) == 0) {
-    png_init_io(png, file);
-    png_read_info(png, info);
-    png_textp text = nullptr;
-    const int count = png_get_text(png, info, &text, nullptr);
-    for (int i = 0; i < count; ++i) texts[text[i].key] = text[i].text;
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(file);
-  return texts;
 }
 
 // The depth fixture as the module receives it with --range 1000:4000.
@@ -194,7 +174,7 @@ TEST(FxhostDelivery, SettingsAreRecordedInPicturesAndVideosAndReadBack) {
   pictures.insert(pictures.end(), {"--frames", "3", "--fps", "30", "-o", "f_%d.png"});
   ASSERT_EQ(RunFxhost(Render(pictures), folder.Path()).exitCode, 0);
 
-  const std::map<std::string, std::string> texts = PngTexts(folder / "f_3.png");
+  const std::map<std::string, std::string> texts = ReadPngTexts(folder / "f_3.png");
   EXPECT_EQ(texts.at("Module"), "Quorvalentix");
   EXPECT_EQ(texts.at("Module version"), "2.1");
   EXPECT_EQ(texts.at("Parameter Colormap"), "Turbo (4)");
@@ -208,7 +188,7 @@ TEST(FxhostDelivery, SettingsAreRecordedInPicturesAndVideosAndReadBack) {
   EXPECT_EQ(texts.at("Depth unit"), "m");
   EXPECT_EQ(texts.at("Frame"), "3");
   EXPECT_EQ(texts.at("Host time"), "0.0666666667");
-  EXPECT_EQ(PngTexts(folder / "f_1.png").at("Frame"), "1");
+  EXPECT_EQ(ReadPngTexts(folder / "f_1.png").at("Frame"), "1");
 
   const RunResult info = RunFxhost({"info", folder / "f_3.png"}, folder.Path());
   ASSERT_EQ(info.exitCode, 0) << info.err;
@@ -260,7 +240,7 @@ TEST(FxhostDelivery, FrameRangesSplitByGnuParallelEqualOneRun) {
     ASSERT_TRUE(std::filesystem::exists(folder / ("split/" + name)));
     const Picture wholeFrame = ReadPicture(folder / ("whole/" + name));
     EXPECT_EQ(ReadPicture(folder / ("split/" + name)).samples, wholeFrame.samples);
-    EXPECT_EQ(PngTexts(folder / ("split/" + name)), PngTexts(folder / ("whole/" + name)));
+    EXPECT_EQ(ReadPngTexts(folder / ("split/" + name)), ReadPngTexts(folder / ("whole/" + name)));
     if (name != expected.front()) {
       EXPECT_NE(wholeFrame.samples, first.samples) << "the animation moves every frame";
     }

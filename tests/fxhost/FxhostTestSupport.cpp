@@ -6,13 +6,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
+
+#include "tools/fxhost/base/Error.h"
+#include "tools/fxhost/base/PngFile.h"
 
 namespace qvx::test {
 namespace {
@@ -22,34 +25,6 @@ std::string ReadWholeFile(const std::string& path) {
   std::stringstream text;
   text << file.rdbuf();
   return text.str();
-}
-
-// libpng reports errors by longjmp: nothing with a destructor lives here.
-bool ReadWithLibpng(FILE* file, Picture* picture) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return false;
-  }
-  png_init_io(png, file);
-  png_read_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-  picture->width = png_get_image_width(png, info);
-  picture->height = png_get_image_height(png, info);
-  picture->channels = png_get_channels(png, info);
-  picture->bitDepth = png_get_bit_depth(png, info);
-  png_bytepp rows = png_get_rows(png, info);
-  picture->samples.resize(static_cast<size_t>(picture->width) * picture->height * picture->channels);
-  size_t i = 0;
-  for (uint32_t y = 0; y < picture->height; ++y) {
-    for (uint32_t s = 0; s < picture->width * picture->channels; ++s) {
-      picture->samples[i++] = picture->bitDepth == 16
-                                  ? static_cast<uint16_t>((rows[y][2 * s] << 8) | rows[y][2 * s + 1])
-                                  : rows[y][s];
-    }
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
-  return true;
 }
 
 }  // namespace
@@ -110,18 +85,26 @@ std::vector<std::string> WorkFolder::Files() const {
 
 Picture ReadPicture(const std::string& path) {
   Picture picture;
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    ADD_FAILURE() << "cannot open " << path;
-    return picture;
-  }
-  const bool read = ReadWithLibpng(file, &picture);
-  std::fclose(file);
-  if (!read) {
-    ADD_FAILURE() << "libpng cannot read " << path;
-    return Picture{};
+  try {
+    fxhost::Image image = fxhost::ReadPng(path);
+    picture.width = image.width;
+    picture.height = image.height;
+    picture.channels = image.channels;
+    picture.bitDepth = image.bitDepth;
+    picture.samples = std::move(image.samples);
+  } catch (const fxhost::Error& error) {
+    ADD_FAILURE() << "cannot read " << path << ": " << error.what();
   }
   return picture;
+}
+
+std::map<std::string, std::string> ReadPngTexts(const std::string& path) {
+  std::map<std::string, std::string> texts;
+  try {
+    for (const fxhost::MetadataEntry& text : fxhost::ReadPngMetadata(path)) texts[text.key] = text.value;
+  } catch (const fxhost::Error&) {
+  }
+  return texts;
 }
 
 void WriteGrey8(const std::string& path, uint32_t width, uint32_t height, const std::vector<uint8_t>& levels) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -55,8 +56,12 @@ struct Picture {
   }
 };
 
-// Reads a PNG as stored (no expansion, no conversion). Fails the test on error.
+// Reads a PNG through base/PngFile, as fxhost reads its inputs: grey, grey +
+// alpha, RGB and RGBA as stored (fxhost writes no palettes). Fails the test
+// on error.
 Picture ReadPicture(const std::string& path);
+// A PNG's text chunks by key, through base/PngFile; none when it cannot be read.
+std::map<std::string, std::string> ReadPngTexts(const std::string& path);
 // Writes an 8-bit grey PNG.
 void WriteGrey8(const std::string& path, uint32_t width, uint32_t height, const std::vector<uint8_t>& levels);
 // Writes the picture as stored: grey, grey + alpha, RGB or RGBA by its

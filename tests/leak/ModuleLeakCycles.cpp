@@ -20,8 +20,8 @@
 
 #include "glcontext/GLContext.h"
 #include "glcontext/GLState.h"
-#include "host/FunctionCodes.h"
-#include "host/HostRecords.h"
+#include "interface/FunctionCodes.h"
+#include "interface/HostRecords.h"
 #include "tests/leak/ModuleAllocations.h"
 #include "tools/fxhost/gl/GLFunctions.h"
 #include "tools/fxhost/gl/RenderTarget.h"

@@ -16,9 +16,9 @@
 #include <cstring>
 #include <vector>
 
-#include "host/Exports.h"
-#include "host/FunctionCodes.h"
-#include "host/HostRecords.h"
+#include "interface/Exports.h"
+#include "interface/FunctionCodes.h"
+#include "interface/HostRecords.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/Exports.h"
-#include "host/FunctionCodes.h"
-#include "host/HostRecords.h"
+#include "interface/Exports.h"
+#include "interface/FunctionCodes.h"
+#include "interface/HostRecords.h"
 
 namespace {
 

@@ -1,9 +1,8 @@
-// Saved frames: the pixels as given and the settings records, read back by
-// libpng directly (not by fxhost's reader), and the numbering of names.
+// Saved frames: the pixels as given and the settings records, read back
+// through base/PngFile (libpng, with its checks of every chunk), and the
+// numbering of names.
 #include <gtest/gtest.h>
-#include <png.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "tools/fxhost/base/Error.h"
+#include "tools/fxhost/base/PngFile.h"
 #include "tools/fxhost/play/FrameFile.h"
 
 namespace fxhost {
@@ -24,39 +24,22 @@ struct ReadBack {
   std::map<std::string, std::string> texts;
 };
 
-// libpng reports errors by longjmp: nothing with a destructor is made between setjmp and the end.
-bool ReadWithLibpng(FILE* file, ReadBack* result) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return false;
-  }
-  png_init_io(png, file);
-  png_read_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-  result->width = png_get_image_width(png, info);
-  result->height = png_get_image_height(png, info);
-  if (png_get_channels(png, info) != 4 || png_get_bit_depth(png, info) != 8) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return false;
-  }
-  png_bytepp rows = png_get_rows(png, info);
-  for (uint32_t y = 0; y < result->height; ++y) result->rgba.insert(result->rgba.end(), rows[y], rows[y] + result->width * 4);
-  png_textp texts = nullptr;
-  const int count = png_get_text(png, info, &texts, nullptr);
-  for (int i = 0; i < count; ++i) {
-    result->texts[texts[i].key] = std::string(texts[i].text, texts[i].compression >= 1 ? texts[i].itxt_length : texts[i].text_length);
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
-  return true;
-}
-
+// The file read back through fxhost's own PNG reader: its 8-bit RGBA pixels
+// and its text chunks; ok is false when the file cannot be read or holds
+// another format.
 ReadBack Read(const std::string& path) {
   ReadBack result;
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return result;
-  result.ok = ReadWithLibpng(file, &result);
-  std::fclose(file);
+  try {
+    const Image image = ReadPng(path);
+    const Metadata texts = ReadPngMetadata(path);
+    if (image.channels != 4 || image.bitDepth != 8) return result;
+    result.width = image.width;
+    result.height = image.height;
+    for (const uint16_t sample : image.samples) result.rgba.push_back(static_cast<uint8_t>(sample));
+    for (const MetadataEntry& text : texts) result.texts[text.key] = text.value;
+    result.ok = true;
+  } catch (const Error&) {
+  }
   return result;
 }
 

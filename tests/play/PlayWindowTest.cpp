@@ -4,7 +4,6 @@
 // panel set, and a screenshot of the window (xdotool finds it, ImageMagick
 // takes it) must show the panel and the picture.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <chrono>
 #include <cmath>
@@ -28,25 +27,6 @@ constexpr int kTolerance = 2;  // as for render: 8-bit rounding and the GPU's ow
 bool HaveDisplay() { return std::getenv("DISPLAY") != nullptr; }
 
 void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-// The records a saved frame carries, read with libpng directly.
-std::map<std::string, std::string> ReadRecords(const std::string& path) {
-  std::map<std::string, std::string> records;
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return records;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png)) == 0) {
-    png_init_io(png, file);
-    png_read_info(png, info);
-    png_textp texts = nullptr;
-    const int count = png_get_text(png, info, &texts, nullptr);
-    for (int i = 0; i < count; ++i) records[texts[i].key] = texts[i].text;
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(file);
-  return records;
-}
 
 // A parameter's recorded value: "0.75", or an option's "Viridis (1)".
 std::string Value(const std::map<std::string, std::string>& records, const std::string& parameter) {
@@ -80,7 +60,7 @@ DepthUniforms UniformsFromRecords(const std::map<std::string, std::string>& reco
 }
 
 std::string CompareFrame(const std::string& framePath, const Picture& input) {
-  const std::map<std::string, std::string> records = ReadRecords(framePath);
+  const std::map<std::string, std::string> records = ReadPngTexts(framePath);
   if (records.count("Parameter Colormap") == 0 || records.count("Frame") == 0) {
     return framePath + " records no parameters or frame";
   }
@@ -186,7 +166,7 @@ TEST(FxhostPlay, PanelAndKeysDriveTheModuleAndSavedFramesMatchTheReference) {
   ASSERT_TRUE(std::filesystem::exists(folder / "saved_4.png")) << run.result.out << run.result.err;
 
   // Frame 1: what the panel set reached the module, and the module drew it.
-  const std::map<std::string, std::string> first = ReadRecords(folder / "saved_1.png");
+  const std::map<std::string, std::string> first = ReadPngTexts(folder / "saved_1.png");
   EXPECT_EQ(Value(first, "Colormap"), "Viridis (1)");
   EXPECT_EQ(Value(first, "Show Edges"), "1");
   EXPECT_NEAR(Number(first, "Isolate Band"), 0.8f, 0.05f) << "the slider was clicked at 80% of its width";
@@ -197,14 +177,14 @@ TEST(FxhostPlay, PanelAndKeysDriveTheModuleAndSavedFramesMatchTheReference) {
   EXPECT_EQ(CompareFrame(folder / "saved_1.png", picture), "");
 
   // Frames 2 and 3: paused, nothing moved.
-  const std::map<std::string, std::string> second = ReadRecords(folder / "saved_2.png");
-  const std::map<std::string, std::string> third = ReadRecords(folder / "saved_3.png");
+  const std::map<std::string, std::string> second = ReadPngTexts(folder / "saved_2.png");
+  const std::map<std::string, std::string> third = ReadPngTexts(folder / "saved_3.png");
   EXPECT_EQ(second.at("Frame"), third.at("Frame"));
   EXPECT_EQ(ReadPicture(folder / "saved_2.png").samples, ReadPicture(folder / "saved_3.png").samples);
   EXPECT_EQ(CompareFrame(folder / "saved_3.png", picture), "");
 
   // Frame 4: every parameter at the module's default, drawn once more while paused.
-  const std::map<std::string, std::string> fourth = ReadRecords(folder / "saved_4.png");
+  const std::map<std::string, std::string> fourth = ReadPngTexts(folder / "saved_4.png");
   const std::map<std::string, std::string> defaults = {
       {"Colormap", "Grayscale (5)"}, {"Blend", "1"},          {"Show Edges", "0"},     {"Depth Sweep", "0"},
       {"Luma Pulse", "0"},           {"Colormap Cycle", "0"}, {"Isolate Band", "0"}, {"Speed", "0.5"}};

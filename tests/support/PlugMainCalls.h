@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "host/Exports.h"
+#include "interface/Exports.h"
 
 namespace qvx::test {
 

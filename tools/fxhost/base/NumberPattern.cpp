@@ -32,8 +32,13 @@ bool IsNumberPattern(const std::string& pattern) {
 }
 
 std::string FormatNumberPattern(const std::string& pattern, uint64_t number) {
-  std::vector<char> name(pattern.size() + 64);
-  std::snprintf(name.data(), name.size(), pattern.c_str(), static_cast<unsigned>(number));
+  // Sized by a first pass: a width wider than the pattern's own text
+  // ("%080d") must not cut the name short, or every number would make the same name.
+  const unsigned value = static_cast<unsigned>(number);
+  const int length = std::snprintf(nullptr, 0, pattern.c_str(), value);
+  if (length < 0) throw Error("cannot make a file name from the pattern '" + pattern + "'");
+  std::vector<char> name(static_cast<size_t>(length) + 1);
+  std::snprintf(name.data(), name.size(), pattern.c_str(), value);
   return name.data();
 }
 

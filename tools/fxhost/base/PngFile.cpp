@@ -121,8 +121,15 @@ struct ReadResult {
   std::vector<png_bytep> rows;
 };
 
-// Returns false with errorText filled when libpng gave up.
-bool ReadWithLibpng(FILE* file, ReadResult* result, ErrorText* errorText) {
+// One step of reading, run by ReadWithLibpng once the header chunks are read.
+// libpng's errors jump out of it, so it keeps nothing with a destructor on its
+// own frame.
+using PngReadStep = void (*)(png_structp png, png_infop info, void* context);
+
+// Sets up a libpng reader on a file OpenPngForReading has checked (its
+// signature already read), reads up to the pixels and runs `step`. Returns
+// false with errorText filled when libpng gave up.
+bool ReadWithLibpng(FILE* file, ErrorText* errorText, PngReadStep step, void* context) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, errorText, OnPngError, OnPngWarning);
   if (png == nullptr) {
     std::snprintf(errorText->text, sizeof errorText->text, "out of memory");
@@ -136,7 +143,14 @@ bool ReadWithLibpng(FILE* file, ReadResult* result, ErrorText* errorText) {
   png_init_io(png, file);
   png_set_sig_bytes(png, 8);
   png_read_info(png, info);
+  step(png, info, context);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
 
+// The pixels, into a ReadResult.
+void ReadPixels(png_structp png, png_infop info, void* context) {
+  ReadResult* result = static_cast<ReadResult*>(context);
   const png_uint_32 width = png_get_image_width(png, info);
   const png_uint_32 height = png_get_image_height(png, info);
   const int bitDepth = png_get_bit_depth(png, info);
@@ -157,15 +171,24 @@ bool ReadWithLibpng(FILE* file, ReadResult* result, ErrorText* errorText) {
   for (png_uint_32 y = 0; y < height; ++y) result->rows[y] = result->pixels.data() + y * rowBytes;
   png_read_image(png, result->rows.data());
   png_read_end(png, nullptr);
-  png_destroy_read_struct(&png, &info, nullptr);
-  return true;
+}
+
+// The text chunks met on the way to the pixels, into a Metadata.
+void ReadTexts(png_structp png, png_infop info, void* context) {
+  Metadata* metadata = static_cast<Metadata*>(context);
+  png_textp texts = nullptr;
+  const int count = png_get_text(png, info, &texts, nullptr);
+  for (int i = 0; i < count; ++i) {
+    const size_t length = texts[i].compression >= PNG_ITXT_COMPRESSION_NONE ? texts[i].itxt_length : texts[i].text_length;
+    metadata->push_back({texts[i].key, std::string(texts[i].text != nullptr ? texts[i].text : "", length)});
+  }
 }
 
 std::unique_ptr<ReadResult> ReadPngFile(const std::string& path) {
   File file = OpenPngForReading(path);
   auto result = std::make_unique<ReadResult>();
   auto errorText = std::make_unique<ErrorText>();
-  if (!ReadWithLibpng(file.get(), result.get(), errorText.get())) {
+  if (!ReadWithLibpng(file.get(), errorText.get(), ReadPixels, result.get())) {
     throw Error("cannot read '" + path + "': truncated or damaged PNG (" + errorText->text + ")");
   }
   return result;
@@ -234,31 +257,6 @@ std::vector<png_text> PngTexts(const Metadata& metadata, std::vector<std::string
   return texts;
 }
 
-// Reads up to the pixels and copies the text chunks met on the way.
-bool ReadTextsWithLibpng(FILE* file, Metadata* metadata, ErrorText* errorText) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, errorText, OnPngError, OnPngWarning);
-  if (png == nullptr) {
-    std::snprintf(errorText->text, sizeof errorText->text, "out of memory");
-    return false;
-  }
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_sig_bytes(png, 8);
-  png_read_info(png, info);
-  png_textp texts = nullptr;
-  const int count = png_get_text(png, info, &texts, nullptr);
-  for (int i = 0; i < count; ++i) {
-    const size_t length = texts[i].compression >= PNG_ITXT_COMPRESSION_NONE ? texts[i].itxt_length : texts[i].text_length;
-    metadata->push_back({texts[i].key, std::string(texts[i].text != nullptr ? texts[i].text : "", length)});
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
-  return true;
-}
-
 }  // namespace
 
 Image ReadPng(const std::string& path) {
@@ -317,7 +315,7 @@ Metadata ReadPngMetadata(const std::string& path) {
   File file = OpenPngForReading(path);
   auto metadata = std::make_unique<Metadata>();
   auto errorText = std::make_unique<ErrorText>();
-  if (!ReadTextsWithLibpng(file.get(), metadata.get(), errorText.get())) {
+  if (!ReadWithLibpng(file.get(), errorText.get(), ReadTexts, metadata.get())) {
     throw Error("cannot read '" + path + "': truncated or damaged PNG (" + errorText->text + ")");
   }
   return std::move(*metadata);

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/HostRecords.h"
+#include "interface/HostRecords.h"
 #include "tools/fxhost/base/Image.h"
 
 namespace fxhost {

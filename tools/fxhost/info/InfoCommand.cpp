@@ -5,16 +5,16 @@
 #include <cstdio>
 #include <vector>
 
-#include "host/FunctionCodes.h"
-#include "host/HostRecords.h"
+#include "interface/FunctionCodes.h"
+#include "interface/HostRecords.h"
 #include "tools/fxhost/base/AtomicFile.h"
-#include "tools/fxhost/base/OutputGuard.h"
 #include "tools/fxhost/base/Error.h"
+#include "tools/fxhost/base/OutputGuard.h"
+#include "tools/fxhost/base/PngFile.h"
+#include "tools/fxhost/info/FileMetadata.h"
 #include "tools/fxhost/module/ModuleDescription.h"
 #include "tools/fxhost/module/ModuleLoader.h"
 #include "tools/fxhost/module/ModuleLocator.h"
-#include "tools/fxhost/base/PngFile.h"
-#include "tools/fxhost/info/FileMetadata.h"
 
 namespace fxhost {
 namespace {

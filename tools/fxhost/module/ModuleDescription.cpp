@@ -4,8 +4,8 @@
 #include <cctype>
 #include <cstring>
 
-#include "host/FunctionCodes.h"
-#include "host/HostRecords.h"
+#include "interface/FunctionCodes.h"
+#include "interface/HostRecords.h"
 #include "tools/fxhost/base/Error.h"
 #include "tools/fxhost/module/ModuleLoader.h"
 

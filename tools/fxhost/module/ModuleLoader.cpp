@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "host/FunctionCodes.h"
-#include "tools/fxhost/module/DynamicLibrary.h"
+#include "interface/FunctionCodes.h"
 #include "tools/fxhost/base/Error.h"
+#include "tools/fxhost/module/DynamicLibrary.h"
 #include "tools/fxhost/module/HostLog.h"
 
 namespace fxhost {

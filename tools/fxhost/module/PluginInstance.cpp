@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/FunctionCodes.h"
+#include "interface/FunctionCodes.h"
 #include "tools/fxhost/base/Error.h"
 #include "tools/fxhost/module/HostLog.h"
 #include "tools/fxhost/module/ModuleLoader.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/HostRecords.h"
+#include "interface/HostRecords.h"
 
 namespace fxhost {
 

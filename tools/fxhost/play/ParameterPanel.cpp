@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "host/FunctionCodes.h"
+#include "interface/FunctionCodes.h"
 #include "tools/fxhost/module/HostLog.h"
 #include "tools/fxhost/play/PlayHost.h"
 

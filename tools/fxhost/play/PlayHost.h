@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "host/HostRecords.h"
+#include "interface/HostRecords.h"
 #include "tools/fxhost/module/ModuleDescription.h"
 #include "tools/fxhost/module/ParameterSettings.h"
 

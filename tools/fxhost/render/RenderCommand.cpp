@@ -19,6 +19,7 @@
 #include "tools/fxhost/render/LayoutSink.h"
 #include "tools/fxhost/session/FrameLayout.h"
 #include "tools/fxhost/session/Legend.h"
+#include "tools/fxhost/render/FrameRange.h"
 #include "tools/fxhost/render/OutputTarget.h"
 #include "tools/fxhost/session/RenderRecord.h"
 #include "tools/fxhost/render/VideoCodecs.h"
@@ -37,32 +38,6 @@ namespace {
 constexpr uint64_t kMostFrames = 1ull << 24;
 
 std::string SizeText(uint32_t width, uint32_t height) { return std::to_string(width) + "x" + std::to_string(height); }
-
-struct FrameSpan {
-  uint64_t first = 0;  // index of the first frame written
-  uint64_t end = 0;    // one past the last
-};
-
-// "FIRST:LAST", 1-based and inclusive like the numbers output files carry.
-FrameSpan ParseFrameRange(const std::string& text, uint64_t frameCount) {
-  if (text.empty()) return {0, frameCount};
-  const size_t colon = text.find(':');
-  unsigned long long first = 0;
-  unsigned long long last = 0;
-  char end = 0;
-  if (colon == std::string::npos || std::sscanf(text.c_str(), "%llu:%llu%c", &first, &last, &end) != 2 ||
-      text[0] == '-' || text[colon + 1] == '-') {
-    throw Error("--frame-range takes FIRST:LAST, two frame numbers counted from 1 (e.g. 1:100), not '" + text + "'");
-  }
-  if (first < 1 || last < first) {
-    throw Error("--frame-range " + text + " is empty or starts below 1: FIRST counts from 1 and LAST >= FIRST");
-  }
-  if (last > frameCount) {
-    throw Error("--frame-range " + text + " ends beyond the " + std::to_string(frameCount) + " frame" +
-                (frameCount == 1 ? "" : "s") + " this render has (set the whole run's length with --frames)");
-  }
-  return {first - 1, last};
-}
 
 void CheckSize(uint32_t width, uint32_t height, int maximumSide, const char* what) {
   CheckTextureSide(width, height, maximumSide, std::string(what) + " " + SizeText(width, height));

@@ -7,24 +7,24 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "host/FunctionCodes.h"
+#include "interface/FunctionCodes.h"
 #include "tools/fxhost/base/AtomicFile.h"
-#include "tools/fxhost/sheet/ContactSheet.h"
 #include "tools/fxhost/base/Error.h"
 #include "tools/fxhost/base/Interrupt.h"
 #include "tools/fxhost/base/OutputGuard.h"
+#include "tools/fxhost/base/PngFile.h"
 #include "tools/fxhost/gl/GLFunctions.h"
-#include "tools/fxhost/module/HostLog.h"
 #include "tools/fxhost/session/HostSession.h"
-#include "tools/fxhost/input/InputSource.h"
 #include "tools/fxhost/gl/InputTexture.h"
+#include "tools/fxhost/gl/RenderTarget.h"
+#include "tools/fxhost/input/InputSource.h"
+#include "tools/fxhost/module/HostLog.h"
 #include "tools/fxhost/module/ModuleLocator.h"
 #include "tools/fxhost/module/PluginInstance.h"
-#include "tools/fxhost/base/PngFile.h"
-#include "tools/fxhost/gl/RenderTarget.h"
 #include "tools/fxhost/session/FrameLayout.h"
 #include "tools/fxhost/session/Legend.h"
 #include "tools/fxhost/session/TextureSide.h"
+#include "tools/fxhost/sheet/ContactSheet.h"
 
 namespace fxhost {
 namespace {

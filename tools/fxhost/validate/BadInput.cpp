@@ -2,13 +2,13 @@
 // Each must be answered with the code's failure value and change nothing:
 // neither the module's definitions nor a live instance's values, nor the
 // host's framebuffer. Which codes take a record, which need an instance and
-// what each answers on failure come from the contract table (host/FunctionCodes.h).
+// what each answers on failure come from the contract table (interface/FunctionCodes.h).
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "host/FunctionCodes.h"
-#include "host/HostRecords.h"
+#include "interface/FunctionCodes.h"
+#include "interface/HostRecords.h"
 #include "tools/fxhost/validate/Groups.h"
 #include "tools/fxhost/validate/Host.h"
 

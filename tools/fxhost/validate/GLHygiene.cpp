@@ -7,7 +7,7 @@
 #include <string>
 
 #include "glcontext/GLState.h"
-#include "host/FunctionCodes.h"
+#include "interface/FunctionCodes.h"
 #include "tools/fxhost/validate/Groups.h"
 #include "tools/fxhost/validate/Host.h"
 

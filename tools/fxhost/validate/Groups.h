@@ -25,7 +25,7 @@ void RunParametersGroup(ValidateHost& host);
 void RunBadInputGroup(ValidateHost& host);
 void RunGLHygieneGroup(ValidateHost& host);
 
-// Helpers the groups share.
+// Helpers the groups and their host share.
 std::string Hex(uint64_t answer);
 bool IsFailureAnswer(uint64_t answer);  // the low 32 bits are 0xFFFFFFFF
 // A text the module handed out, read at most `limit` bytes far: its length,

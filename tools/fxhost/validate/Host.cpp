@@ -3,10 +3,11 @@
 #include <functional>
 
 #include "glcontext/GLState.h"
-#include "host/FunctionCodes.h"
+#include "interface/FunctionCodes.h"
 #include "tools/fxhost/base/Error.h"
 #include "tools/fxhost/gl/GLFunctions.h"
 #include "tools/fxhost/module/HostLog.h"
+#include "tools/fxhost/validate/Groups.h"
 
 namespace fxhost {
 
@@ -21,12 +22,6 @@ namespace {
 // many hosts hand it over.
 constexpr uint32_t kPictureWidth = 60;
 constexpr uint32_t kPictureHeight = 50;
-
-std::string Hex(uint64_t answer) {
-  char text[24];
-  std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(answer));
-  return text;
-}
 
 }  // namespace
 

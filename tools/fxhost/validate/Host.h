@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "host/HostRecords.h"
+#include "interface/HostRecords.h"
 #include "tools/fxhost/gl/GLContext.h"
 #include "tools/fxhost/module/ModuleLoader.h"
 #include "tools/fxhost/validate/Report.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "glcontext/GLState.h"
-#include "host/FunctionCodes.h"
+#include "interface/FunctionCodes.h"
 #include "tools/fxhost/validate/Groups.h"
 #include "tools/fxhost/validate/Host.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host/FunctionCodes.h"
-#include "host/HostRecords.h"
+#include "interface/FunctionCodes.h"
+#include "interface/HostRecords.h"
 #include "tools/fxhost/validate/Groups.h"
 #include "tools/fxhost/validate/Host.h"
 

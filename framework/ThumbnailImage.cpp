@@ -1,4 +1,4 @@
-#include "host/ThumbnailImage.h"
+#include "framework/ThumbnailImage.h"
 
 #include <cstddef>
 #include <utility>

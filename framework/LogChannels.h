@@ -8,7 +8,13 @@
 
 #include <initializer_list>
 
+#include "interface/Exports.h"
+
 namespace qvx {
+
+// Installs (or, with null, removes) the host's callback: what the exported
+// SetLogCallback does.
+void SetHostLogCallback(HostLogCallback callback);
 
 // Hands the very pointer to the host's callback, if one is installed and the
 // text is not null.

@@ -1,4 +1,4 @@
-#include "host/PluginDescriptor.h"
+#include "framework/PluginDescriptor.h"
 
 namespace {
 

@@ -1,11 +1,9 @@
-#include "host/LogChannels.h"
+#include "framework/LogChannels.h"
 
 #include <cstdio>
 #include <iostream>
 #include <sstream>
 #include <string>
-
-#include "host/Exports.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -28,9 +26,9 @@ void WriteDebuggerOutput(const char* text) {
 
 }  // namespace
 
-extern "C" QVX_EXPORT void SetLogCallback(HostLogCallback callback) { hostLogCallback = callback; }
-
 namespace qvx {
+
+void SetHostLogCallback(HostLogCallback callback) { hostLogCallback = callback; }
 
 void SendHostLog(const char* text) {
   if (hostLogCallback == nullptr || text == nullptr) return;

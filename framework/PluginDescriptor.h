@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/HostRecords.h"
+#include "interface/HostRecords.h"
 
 class CFFGLPlugin;
 
