@@ -1,71 +1,88 @@
 #include "tools/fxhost/input/MediaDecoder.h"
 
 #include <algorithm>
-#include <cstring>
-#include <map>
-#include <sstream>
+#include <filesystem>
 
 #include "tools/fxhost/base/ChildProcess.h"
 #include "tools/fxhost/base/Error.h"
 #include "tools/fxhost/base/PngFile.h"
 #include "tools/fxhost/base/System.h"
+#include "tools/fxhost/input/ProbeReport.h"
 
 namespace fxhost {
 namespace {
 
-// "key=value|key=value" fields of one line of ffprobe's compact output.
-std::map<std::string, std::string> Fields(const std::string& line) {
-  std::map<std::string, std::string> fields;
-  std::stringstream parts(line);
-  std::string part;
-  while (std::getline(parts, part, '|')) {
-    const size_t equals = part.find('=');
-    // The first component's fields follow the format's own: keep the first of each key.
-    if (equals != std::string::npos) fields.emplace(part.substr(0, equals), part.substr(equals + 1));
+// Bytes asked of the decoder's pipe at once.
+constexpr size_t kChunkBytes = size_t{1} << 20;
+
+// How many times its own size a file of these codecs can unpack to at most.
+// 0: no bound worth checking (video codecs pack still pictures without limit).
+uint64_t LargestExpansion(const std::string& codec) {
+  static const char* const kUncompressed[] = {"pgm", "pgmyuv", "ppm", "pbm", "pam", "pfm", "phm", "rawvideo",
+                                              "sgi", "sunrast", "xwd", "v210", "v308", "v408", "v410", "y41p"};
+  if (std::find_if(std::begin(kUncompressed), std::end(kUncompressed),
+                   [&](const char* name) { return codec == name; }) != std::end(kUncompressed)) {
+    return 1;
   }
-  return fields;
+  if (codec == "bmp") return 256;    // run-length coding: at most 255 pixels in two bytes
+  if (codec == "tiff") return 4096;  // deflate packs at most about 1032:1, LZW with its 4094-entry table less than that
+  return 0;
 }
 
-uint32_t Number(const std::map<std::string, std::string>& fields, const std::string& key) {
-  const auto found = fields.find(key);
-  if (found == fields.end() || found->second.empty() ||
-      found->second.find_first_not_of("0123456789") != std::string::npos) {
-    return 0;
-  }
-  return static_cast<uint32_t>(std::min<unsigned long long>(std::stoull(found->second), 0xFFFFFFFFull));
+// Decoders that would call a sound file damaged under -err_detect explode:
+// TIFF's refuses tags it does not know, which other software writes.
+bool ExplodesOnSoundFiles(const std::string& codec) { return codec == "tiff"; }
+
+std::string Plural(uint64_t count, const std::string& one, const std::string& many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-// The layout fxhost reads a source pixel format in (see the header).
-RawLayout LayoutFor(const std::map<std::string, std::string>& format) {
-  const std::string name = format.count("name") != 0 ? format.at("name") : std::string();
-  const uint32_t components = Number(format, "nb_components");
-  const uint32_t bits = Number(format, "bit_depth");
-  const bool rgb = format.count("flags:rgb") != 0 && format.at("flags:rgb") == "1";
-  const bool palette = format.count("flags:palette") != 0 && format.at("flags:palette") == "1";
-  const bool alpha = format.count("flags:alpha") != 0 && format.at("flags:alpha") == "1";
-  const bool isFloat = bits >= 32 || name.find("f32") != std::string::npos || name.find("f16") != std::string::npos;
-  const bool grey = !rgb && !palette && components <= 2;
-  const bool deep = bits > 8;
-  RawLayout layout;
-  if (isFloat) {
+}  // namespace
+
+RawLayout LayoutFor(const VideoStreamFacts& stream) {
+  const bool grey = IsGrey(stream);
+  const bool deep = stream.bitDepth > 8;
+  if (stream.isFloat) {
     if (grey) return {"grayf32le", 1, 32, false};
     return {"gbrpf32le", 3, 32, true};
   }
   if (grey) {
-    if (components == 2) return {deep ? "ya16le" : "ya8", 2, deep ? 16u : 8u, false};
+    if (stream.components == 2) return {deep ? "ya16le" : "ya8", 2, deep ? 16u : 8u, false};
     return {deep ? "gray16le" : "gray", 1, deep ? 16u : 8u, false};
   }
-  if (rgb || palette) {
-    if (alpha) return {deep ? "rgba64le" : "rgba", 4, deep ? 16u : 8u, false};
+  if (stream.rgb || stream.palette) {
+    if (stream.alpha) return {deep ? "rgba64le" : "rgba", 4, deep ? 16u : 8u, false};
     return {deep ? "rgb48le" : "rgb24", 3, deep ? 16u : 8u, false};
   }
   return {deep ? "gray16le" : "gray", 1, deep ? 16u : 8u, false};  // YUV: its luma
 }
 
-}  // namespace
+bool FileCanHoldPicture(const VideoStreamFacts& stream, uint64_t fileBytes) {
+  const uint64_t expansion = LargestExpansion(stream.codec);
+  if (expansion == 0) return true;
+  // The fewest bits a pixel can take: its first component's (luma is never
+  // subsampled, a palette index is whole), a lower bound for every format.
+  const uint64_t bitsPerPixel = std::max<uint64_t>(1, stream.bitDepth);
+  const uint64_t pictureBytes = (uint64_t{stream.width} * stream.height * bitsPerPixel + 7) / 8;
+  return pictureBytes <= fileBytes * expansion;
+}
 
 size_t MediaInfo::FrameBytes() const {
   return static_cast<size_t>(width) * height * layout.channels * (layout.bitDepth / 8);
+}
+
+std::string MediaInfo::DescribeSource() const {
+  if (streamIndex >= streams.size()) return sourcePixelFormat;
+  const VideoStreamFacts& stream = streams[streamIndex];
+  const std::string kind = DescribeSampleKind(stream);
+  if (IsGrey(stream) || stream.rgb || stream.palette || stream.isFloat) return kind;
+  return kind + " (" + stream.pixelFormat + "), luma used";
+}
+
+std::string MediaInfo::DescribeStream() const {
+  if (streams.size() <= 1) return {};
+  return "video stream " + std::to_string(streamIndex) + " of " + std::to_string(streams.size()) + " taken: " +
+         streamReason;
 }
 
 std::string FindMediaProgram(const std::string& program, const std::string& forWhat) {
@@ -77,15 +94,9 @@ std::string FindMediaProgram(const std::string& program, const std::string& forW
   return path;
 }
 
-MediaInfo ProbeMedia(const MediaInput& input, bool countFrames) {
+MediaInfo ProbeMedia(const MediaInput& input, bool countFrames, std::optional<uint32_t> asked) {
   const std::string ffprobe = FindMediaProgram("ffprobe", "reading '" + input.name + "'");
-  std::vector<std::string> arguments = {"-v", "error", "-select_streams", "v:0"};
-  if (countFrames) arguments.push_back("-count_packets");
-  arguments.insert(arguments.end(),
-                   {"-show_entries",
-                    "stream=codec_name,width,height,pix_fmt,nb_read_packets:pixel_format=name,nb_components:"
-                    "pixel_format_flags=rgb,alpha,palette:component=bit_depth",
-                    "-of", "compact"});
+  std::vector<std::string> arguments = ProbeArguments(countFrames);
   // ffprobe takes its input options (-layer, -f) before the input itself, without "-i".
   for (const std::string& argument : input.arguments) {
     if (argument != "-i") arguments.push_back(argument);
@@ -94,56 +105,67 @@ MediaInfo ProbeMedia(const MediaInput& input, bool countFrames) {
   probe.CloseInput();
   const std::string text = probe.ReadToEnd();
   const bool succeeded = probe.Wait();
-
-  std::map<std::string, std::string> stream;
-  std::map<std::string, std::map<std::string, std::string>> formats;
-  std::stringstream lines(text);
-  std::string line;
-  while (std::getline(lines, line)) {
-    if (line.rfind("stream|", 0) == 0 && stream.empty()) stream = Fields(line);
-    if (line.rfind("pixel_format|", 0) == 0) {
-      auto fields = Fields(line);
-      formats[fields["name"]] = fields;
-    }
-  }
+  const ProbeReport report = ParseProbeReport(text);
   const std::string said = probe.LastOutputLine();
-  if (!succeeded || stream.empty()) {
+  if (!succeeded || report.streams.empty()) {
     throw Error("cannot read '" + input.name + "'" +
-                (said.empty() ? std::string(stream.empty() && succeeded ? ": it holds no picture or video" : "")
+                (said.empty() ? std::string(report.streams.empty() && succeeded ? ": it holds no picture or video" : "")
                               : ": " + said));
   }
   MediaInfo info;
-  info.width = Number(stream, "width");
-  info.height = Number(stream, "height");
-  info.codec = stream["codec_name"];
-  info.sourcePixelFormat = stream["pix_fmt"];
-  if (countFrames) info.frames = Number(stream, "nb_read_packets");
-  if (info.width == 0 || info.height == 0 || formats.count(info.sourcePixelFormat) == 0) {
-    throw Error("cannot read '" + input.name + "': ffmpeg finds no picture size or pixel format in it" +
+  info.containerFormat = report.formatName;
+  for (const ProbedStream& stream : report.streams) info.streams.push_back(stream.facts);
+  const StreamChoice choice = ChooseVideoStream(info.streams, asked, input.name);
+  const ProbedStream& chosen = report.streams[choice.index];
+  info.streamIndex = choice.index;
+  info.streamReason = choice.reason;
+  info.width = chosen.facts.width;
+  info.height = chosen.facts.height;
+  info.codec = chosen.facts.codec;
+  info.sourcePixelFormat = chosen.facts.pixelFormat;
+  if (countFrames) info.frames = chosen.packets;
+  const std::string which = info.streams.size() > 1 ? " (video stream " + std::to_string(choice.index) + ")" : "";
+  if (info.width == 0 || info.height == 0 || !chosen.known) {
+    throw Error("cannot read '" + input.name + "'" + which + ": ffmpeg finds no picture size or pixel format in it" +
                 (said.empty() ? std::string() : " (" + said + ")"));
   }
   if (info.width > kLargestSide || info.height > kLargestSide) {
-    throw Error("'" + input.name + "' is " + std::to_string(info.width) + "x" + std::to_string(info.height) +
-                ", beyond " + std::to_string(kLargestSide) + " a side");
+    throw Error("'" + input.name + "'" + which + " is " + std::to_string(info.width) + "x" +
+                std::to_string(info.height) + ", beyond " + std::to_string(kLargestSide) + " a side");
   }
-  if (countFrames && info.frames == 0) throw Error("'" + input.name + "' holds no frame");
-  info.layout = LayoutFor(formats[info.sourcePixelFormat]);
+  if (!input.path.empty()) {
+    std::error_code error;
+    const uintmax_t fileBytes = std::filesystem::file_size(input.path, error);
+    if (!error && !FileCanHoldPicture(chosen.facts, fileBytes)) {
+      throw Error("'" + input.name + "' declares a " + std::to_string(info.width) + "x" + std::to_string(info.height) +
+                  " " + info.codec + " picture, more than its " + Plural(fileBytes, "byte", "bytes") +
+                  " can hold: it is cut short or damaged");
+    }
+  }
+  if (countFrames && info.frames == 0) throw Error("'" + input.name + "'" + which + " holds no frame");
+  info.layout = LayoutFor(chosen.facts);
   return info;
 }
 
 MediaFrames::MediaFrames(const MediaInput& mediaInput, const MediaInfo& mediaInfo, const std::string& filter,
-                         bool feedStandardInput)
-    : input(mediaInput), info(mediaInfo), buffer(mediaInfo.FrameBytes()) {
+                         bool feedStandardInput, uint64_t frameLimit)
+    : input(mediaInput), info(mediaInfo), assembler(mediaInfo.layout, mediaInfo.width, mediaInfo.height) {
   const std::string ffmpeg = FindMediaProgram("ffmpeg", "reading '" + input.name + "'");
   std::vector<std::string> arguments = input.arguments;
-  arguments.insert(arguments.begin(), {"-hide_banner", "-loglevel", "error"});
+  // Fail where the decoder would conceal damage (input options, before -i).
+  if (!ExplodesOnSoundFiles(info.codec)) arguments.insert(arguments.begin(), {"-err_detect", "explode"});
+  arguments.insert(arguments.begin(), {"-hide_banner", "-loglevel", "error", "-xerror"});
   if (!feedStandardInput) arguments.insert(arguments.begin(), "-nostdin");
-  arguments.insert(arguments.end(), {"-map", "0:v:0", "-an", "-sn", "-fps_mode", "passthrough"});
+  arguments.insert(arguments.end(), {"-map", "0:v:" + std::to_string(info.streamIndex), "-an", "-sn", "-dn",
+                                     "-fps_mode", "passthrough"});
   if (!filter.empty()) arguments.insert(arguments.end(), {"-vf", filter});
+  if (frameLimit != 0) arguments.insert(arguments.end(), {"-frames:v", std::to_string(frameLimit)});
   // A later frame of another size is scaled to the first one's, so every
   // frame fills exactly the bytes read for it.
   arguments.insert(arguments.end(), {"-s", std::to_string(info.width) + "x" + std::to_string(info.height), "-f",
                                      "rawvideo", "-pix_fmt", info.layout.pixelFormat, "pipe:1"});
+  // Only a plain reading of the whole input says how many frames must come.
+  if (filter.empty()) expectedFrames = frameLimit != 0 ? frameLimit : info.frames;
   decoder = std::make_shared<ChildProcess>(ffmpeg, arguments, ChildOutput::kRead);
   if (!feedStandardInput) decoder->CloseInput();
 }
@@ -157,46 +179,44 @@ void MediaFrames::Stop() { decoder->Kill(); }
 
 bool MediaFrames::Next(Image* picture) {
   if (ended) return false;
-  if (!decoder->ReadAll(buffer.data(), buffer.size())) {
-    ended = true;
-    if (!decoder->Wait()) {
-      const std::string said = decoder->LastOutputLine();
-      throw Error("ffmpeg failed to decode '" + input.name + "'" + (said.empty() ? std::string() : ": " + said));
-    }
-    return false;
+  const size_t frameBytes = assembler.FrameBytes();
+  while (!assembler.Complete()) {
+    const size_t wanted = std::min(kChunkBytes, frameBytes - assembler.Received());
+    if (chunk.size() < wanted) chunk.resize(wanted);
+    const size_t got = decoder->Read(chunk.data(), wanted);
+    if (got == 0) break;
+    assembler.Append(chunk.data(), got);
   }
-  const RawLayout& layout = info.layout;
-  const size_t pixels = static_cast<size_t>(info.width) * info.height;
-  *picture = Image(info.width, info.height, layout.channels, layout.bitDepth == 32 ? 16 : layout.bitDepth);
-  if (layout.bitDepth == 32) {
-    std::vector<float> values(pixels * layout.channels);
-    if (layout.planarFloat) {
-      // Planes G, B, R to interleaved R, G, B.
-      static const size_t kPlaneOf[3] = {2, 0, 1};
-      for (size_t c = 0; c < 3; ++c) {
-        for (size_t pixel = 0; pixel < pixels; ++pixel) {
-          std::memcpy(&values[pixel * 3 + c], &buffer[(kPlaneOf[c] * pixels + pixel) * 4], 4);
-        }
-      }
-    } else {
-      std::memcpy(values.data(), buffer.data(), values.size() * 4);
-    }
-    picture->SetFloats(std::move(values));
-  } else if (layout.bitDepth == 16) {
-    for (size_t i = 0; i < picture->samples.size(); ++i) {
-      picture->samples[i] = static_cast<uint16_t>(buffer[2 * i] | (buffer[2 * i + 1] << 8));
-    }
-  } else {
-    for (size_t i = 0; i < picture->samples.size(); ++i) picture->samples[i] = buffer[i];
+  if (assembler.Complete()) {
+    ++delivered;
+    *picture = assembler.Finish();
+    return true;
   }
-  return true;
+  ended = true;
+  if (!decoder->Wait()) {
+    const std::string said = decoder->LastOutputLine();
+    throw Error("ffmpeg failed to decode '" + input.name + "'" + (said.empty() ? std::string() : ": " + said));
+  }
+  const std::string frameName = "frame " + std::to_string(delivered + 1);
+  if (assembler.Received() != 0) {
+    throw Error("'" + input.name + "' ended inside " + frameName + " (" + std::to_string(assembler.Received()) +
+                " of its " + std::to_string(frameBytes) + " bytes came): it is cut short or damaged");
+  }
+  if (expectedFrames != 0 && delivered < expectedFrames) {
+    throw Error("'" + input.name + "' gave " + Plural(delivered, "frame", "frames") + " of the " +
+                std::to_string(expectedFrames) + " it holds: it is damaged");
+  }
+  return false;
 }
 
-Image DecodeStill(const MediaInput& input, MediaInfo* infoOut) {
-  MediaInfo info = ProbeMedia(input, false);
-  MediaFrames frames(input, info, "", false);
+Image DecodeStill(const MediaInput& input, MediaInfo* infoOut, std::optional<uint32_t> stream) {
+  MediaInfo info = ProbeMedia(input, false, stream);
+  MediaFrames frames(input, info, "", false, 1);
   Image picture;
   if (!frames.Next(&picture)) throw Error("ffmpeg found no picture in '" + input.name + "'");
+  // The end: ffmpeg's exit status says whether it found damage after the picture.
+  Image none;
+  frames.Next(&none);
   if (infoOut != nullptr) *infoOut = info;
   return picture;
 }
