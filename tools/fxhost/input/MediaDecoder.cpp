@@ -1,6 +1,7 @@
 #include "tools/fxhost/input/MediaDecoder.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 #include "tools/fxhost/base/ChildProcess.h"
@@ -32,6 +33,18 @@ uint64_t LargestExpansion(const std::string& codec) {
 // Decoders that would call a sound file damaged under -err_detect explode:
 // TIFF's refuses tags it does not know, which other software writes.
 bool ExplodesOnSoundFiles(const std::string& codec) { return codec == "tiff"; }
+
+// ffmpeg's last line without the memory address it names its parts by
+// ("[mjpeg @ 0x55d7...] overread 8" -> "[mjpeg] overread 8").
+std::string LastLine(const ChildProcess& process) {
+  std::string line = process.LastOutputLine();
+  for (size_t at = line.find(" @ 0x"); at != std::string::npos; at = line.find(" @ 0x", at)) {
+    size_t end = at + 5;
+    while (end < line.size() && std::isxdigit(static_cast<unsigned char>(line[end]))) ++end;
+    line.erase(at, end - at);
+  }
+  return line;
+}
 
 std::string Plural(uint64_t count, const std::string& one, const std::string& many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
@@ -106,7 +119,7 @@ MediaInfo ProbeMedia(const MediaInput& input, bool countFrames, std::optional<ui
   const std::string text = probe.ReadToEnd();
   const bool succeeded = probe.Wait();
   const ProbeReport report = ParseProbeReport(text);
-  const std::string said = probe.LastOutputLine();
+  const std::string said = LastLine(probe);
   if (!succeeded || report.streams.empty()) {
     throw Error("cannot read '" + input.name + "'" +
                 (said.empty() ? std::string(report.streams.empty() && succeeded ? ": it holds no picture or video" : "")
@@ -148,7 +161,7 @@ MediaInfo ProbeMedia(const MediaInput& input, bool countFrames, std::optional<ui
 }
 
 MediaFrames::MediaFrames(const MediaInput& mediaInput, const MediaInfo& mediaInfo, const std::string& filter,
-                         bool feedStandardInput, uint64_t frameLimit)
+                         bool feedStandardInput)
     : input(mediaInput), info(mediaInfo), assembler(mediaInfo.layout, mediaInfo.width, mediaInfo.height) {
   const std::string ffmpeg = FindMediaProgram("ffmpeg", "reading '" + input.name + "'");
   std::vector<std::string> arguments = input.arguments;
@@ -159,13 +172,12 @@ MediaFrames::MediaFrames(const MediaInput& mediaInput, const MediaInfo& mediaInf
   arguments.insert(arguments.end(), {"-map", "0:v:" + std::to_string(info.streamIndex), "-an", "-sn", "-dn",
                                      "-fps_mode", "passthrough"});
   if (!filter.empty()) arguments.insert(arguments.end(), {"-vf", filter});
-  if (frameLimit != 0) arguments.insert(arguments.end(), {"-frames:v", std::to_string(frameLimit)});
   // A later frame of another size is scaled to the first one's, so every
   // frame fills exactly the bytes read for it.
   arguments.insert(arguments.end(), {"-s", std::to_string(info.width) + "x" + std::to_string(info.height), "-f",
                                      "rawvideo", "-pix_fmt", info.layout.pixelFormat, "pipe:1"});
   // Only a plain reading of the whole input says how many frames must come.
-  if (filter.empty()) expectedFrames = frameLimit != 0 ? frameLimit : info.frames;
+  if (filter.empty()) expectedFrames = info.frames;
   decoder = std::make_shared<ChildProcess>(ffmpeg, arguments, ChildOutput::kRead);
   if (!feedStandardInput) decoder->CloseInput();
 }
@@ -194,9 +206,14 @@ bool MediaFrames::Next(Image* picture) {
   }
   ended = true;
   if (!decoder->Wait()) {
-    const std::string said = decoder->LastOutputLine();
+    const std::string said = LastLine(*decoder);
     throw Error("ffmpeg failed to decode '" + input.name + "'" + (said.empty() ? std::string() : ": " + said));
   }
+  // At -loglevel error a sound input prints nothing: anything said is damage
+  // the decoder or demuxer passed over (a Matroska file cut short loses its
+  // last frames with no more than a line).
+  const std::string said = LastLine(*decoder);
+  if (!said.empty()) throw Error("ffmpeg found '" + input.name + "' damaged: " + said);
   const std::string frameName = "frame " + std::to_string(delivered + 1);
   if (assembler.Received() != 0) {
     throw Error("'" + input.name + "' ended inside " + frameName + " (" + std::to_string(assembler.Received()) +
@@ -211,12 +228,13 @@ bool MediaFrames::Next(Image* picture) {
 
 Image DecodeStill(const MediaInput& input, MediaInfo* infoOut, std::optional<uint32_t> stream) {
   MediaInfo info = ProbeMedia(input, false, stream);
-  MediaFrames frames(input, info, "", false, 1);
+  MediaFrames frames(input, info);
   Image picture;
   if (!frames.Next(&picture)) throw Error("ffmpeg found no picture in '" + input.name + "'");
-  // The end: ffmpeg's exit status says whether it found damage after the picture.
-  Image none;
-  frames.Next(&none);
+  // Read to the end: damage after the first frame (a file cut short) shows
+  // only there. A picture file has no more frames; a video's are dropped.
+  for (Image more; frames.Next(&more);) {
+  }
   if (infoOut != nullptr) *infoOut = info;
   return picture;
 }

@@ -10,8 +10,9 @@
 //   YUV colour gives its luma as grey, converted to full range by ffmpeg
 //   (and is described as colour with its luma used, not as grey).
 // Damage is an error, never a picture: the decoder is told to fail where it
-// would conceal (-xerror, -err_detect explode), every frame must arrive
-// whole, and a video must give as many frames as it was probed to hold.
+// would conceal (-xerror, -err_detect explode), anything ffmpeg reports at
+// its error level fails the input, every frame must arrive whole, and a
+// video must give as many frames as it was probed to hold.
 // Memory follows the bytes that arrive (RawFrameAssembler.h), and a file in
 // an uncompressed format must be long enough for the pixels it declares
 // before anything is decoded.
@@ -81,13 +82,12 @@ std::string FindMediaProgram(const std::string& program, const std::string& forW
 MediaInfo ProbeMedia(const MediaInput& input, bool countFrames, std::optional<uint32_t> stream = std::nullopt);
 
 // Decodes frames of the chosen stream in order. The optional filter selects
-// frames ("select='eq(n\,0)+eq(n\,9)'"); frameLimit stops after that many
-// (0: all). Standard input is fed by the caller through Process() after
-// construction.
+// frames ("select='eq(n\,0)+eq(n\,9)'"). Standard input is fed by the
+// caller through Process() after construction.
 class MediaFrames {
  public:
   MediaFrames(const MediaInput& input, const MediaInfo& info, const std::string& filter = {},
-              bool feedStandardInput = false, uint64_t frameLimit = 0);
+              bool feedStandardInput = false);
   ~MediaFrames();
   MediaFrames(const MediaFrames&) = delete;
   MediaFrames& operator=(const MediaFrames&) = delete;
@@ -111,8 +111,8 @@ class MediaFrames {
   bool ended = false;
 };
 
-// Decodes one still picture (the first frame of the chosen stream) and
-// checks that the decoder ended cleanly. Throws Error.
+// Decodes one still picture (the first frame of the chosen stream), reading
+// the input to its end so damage anywhere is found. Throws Error.
 Image DecodeStill(const MediaInput& input, MediaInfo* info = nullptr, std::optional<uint32_t> stream = std::nullopt);
 
 // "16-bit grey", "float grey", "8-bit RGBA" for messages.
