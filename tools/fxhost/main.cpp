@@ -9,6 +9,7 @@
 #include "tools/fxhost/base/Interrupt.h"
 #include "tools/fxhost/info/InfoCommand.h"
 #include "tools/fxhost/play/PlayCommand.h"
+#include "tools/fxhost/probe/ProbeCommand.h"
 #include "tools/fxhost/render/RenderCommand.h"
 #include "tools/fxhost/sheet/SheetCommand.h"
 #include "tools/fxhost/base/System.h"
@@ -51,7 +52,8 @@ int main(int argc, char** argv) {
       "  fxhost render --frames 180 --param \"Depth Sweep=1\" -o sweep.mp4\n"
       "  fxhost render --frames 60 -o - | ffmpeg -i - clip.mov\n"
       "  fxhost sheet -o sheet.png\n"
-      "  fxhost play --param Colormap=Turbo\n",
+      "  fxhost play --param Colormap=Turbo\n"
+      "  fxhost probe depth.mkv\n",
       "fxhost"};
   app.require_subcommand(1);
   app.footer(kExitStatusHelp);
@@ -86,11 +88,18 @@ int main(int argc, char** argv) {
               "frame, F full screen, Tab panel, Esc quit)");
   fxhost::RegisterPlayOptions(*play, playOptions);
 
+  fxhost::ProbeOptions probeOptions;
+  CLI::App* probe = app.add_subcommand(
+      "probe", "Show what fxhost sees in an input: format, size, frames, streams or channels (and which it takes), "
+               "sample type, the valid rule, no-depth pixels, and the raw range and percentiles of the depth");
+  fxhost::RegisterProbeOptions(*probe, probeOptions);
+
   // CLI11 would take an unknown command for a stray argument and only miss a command.
   const std::string command = argc > 1 ? argv[1] : "";
   if (!command.empty() && command[0] != '-' && command != "info" && command != "render" && command != "sheet" &&
-      command != "validate" && command != "play") {
-    return Fail("unknown command '" + command + "': use info, render, sheet, validate or play (see fxhost --help)");
+      command != "validate" && command != "play" && command != "probe") {
+    return Fail("unknown command '" + command +
+                "': use info, render, sheet, validate, play or probe (see fxhost --help)");
   }
   try {
     app.parse(argc, argv);
@@ -112,6 +121,7 @@ int main(int argc, char** argv) {
     if (sheet->parsed()) fxhost::RunSheet(sheetOptions);
     if (validate->parsed()) return fxhost::RunValidate(validateOptions);
     if (play->parsed()) fxhost::RunPlay(playOptions);
+    if (probe->parsed()) fxhost::RunProbe(probeOptions);
   } catch (const fxhost::Error& error) {
     return Fail(error.what());
   } catch (const std::bad_alloc&) {
