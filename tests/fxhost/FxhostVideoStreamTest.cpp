@@ -180,6 +180,8 @@ TEST(FxhostVideoDamage, DamagedInputIsAnErrorNotAPicture) {
 TEST(FxhostVideoDamage, AHeaderDeclaringAHugePictureIsRefused) {
   WorkFolder folder;
   WriteBytes(folder / "huge.pgm", std::string("P5\n16000 16000\n65535\n") + std::string(10, '\x7f'));
+  // Small enough for the decoder's limit, but 32 MB of pixels in a 30-byte file.
+  WriteBytes(folder / "short.pgm", std::string("P5\n4000 4000\n65535\n") + std::string(10, '\x7f'));
   // A BMP header (14 + 40 bytes) declaring 16000x16000 24-bit pixels, uncompressed, and 6 bytes of them.
   std::string bmp = "BM";
   auto little = [&](uint32_t value, int bytes) {
@@ -205,9 +207,16 @@ TEST(FxhostVideoDamage, AHeaderDeclaringAHugePictureIsRefused) {
     const char* input;
     const char* said;
   };
+  // A PAM header declaring 15000x15000 16-bit RGBA: 1.8 GB of pixels, which
+  // probing alone would allocate (its pixel format is known only by decoding).
+  WriteBytes(folder / "huge.pam",
+             "P7\nWIDTH 15000\nHEIGHT 15000\nDEPTH 4\nMAXVAL 65535\nTUPLTYPE RGB_ALPHA\nENDHDR\n" +
+                 std::string(10, '\x7f'));
   const Case cases[] = {
-      {"huge.pgm", "'huge.pgm' declares a 16000x16000 pgm picture, more than its 31 bytes can hold"},
-      {"huge.bmp", "'huge.bmp' declares a 16000x16000 bmp picture, more than its 60 bytes can hold"},
+      {"huge.pgm", "'huge.pgm' declares a picture larger than its 31 bytes can hold"},
+      {"huge.bmp", "'huge.bmp' declares a picture larger than its 60 bytes can hold"},
+      {"huge.pam", "'huge.pam' declares a picture larger than its 85 bytes can hold"},
+      {"short.pgm", "'short.pgm' declares a 4000x4000 pgm picture, more than its 29 bytes can hold"},
   };
   for (const Case& c : cases) {
     const RunResult run = RunFxhost({"render", QVX_MODULE_PATH, "-i", c.input, "-o", "out.png"}, folder.Path());

@@ -46,6 +46,17 @@ std::string LastLine(const ChildProcess& process) {
   return line;
 }
 
+// The most pixels a picture in a file of this size may declare before
+// ffprobe or ffmpeg allocate it: no codec packs a real picture tighter than
+// a few thousand pixels a byte, a small file may still hold a picture of
+// 4096x4096, and no file more than fxhost takes at all.
+uint64_t MostPixelsFor(uint64_t fileBytes) {
+  constexpr uint64_t kPixelsPerByte = 16384;
+  constexpr uint64_t kAlwaysAllowed = uint64_t{4096} * 4096;
+  const uint64_t largest = uint64_t{kLargestSide} * kLargestSide;
+  return std::min(largest, std::max(kAlwaysAllowed, fileBytes > largest ? largest : fileBytes * kPixelsPerByte));
+}
+
 std::string Plural(uint64_t count, const std::string& one, const std::string& many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
@@ -107,9 +118,36 @@ std::string FindMediaProgram(const std::string& program, const std::string& forW
   return path;
 }
 
+namespace {
+
+// ffprobe's description of every pixel format, asked once per run.
+const std::string& PixelFormatReport(const std::string& ffprobe) {
+  static const std::string report = [&] {
+    ChildProcess probe(ffprobe, PixelFormatArguments(), ChildOutput::kRead);
+    probe.CloseInput();
+    std::string text = probe.ReadToEnd();
+    if (!probe.Wait()) throw Error("ffprobe cannot list its pixel formats: " + LastLine(probe));
+    return text;
+  }();
+  return report;
+}
+
+}  // namespace
+
 MediaInfo ProbeMedia(const MediaInput& input, bool countFrames, std::optional<uint32_t> asked) {
   const std::string ffprobe = FindMediaProgram("ffprobe", "reading '" + input.name + "'");
+  const std::string& pixelFormats = PixelFormatReport(ffprobe);
   std::vector<std::string> arguments = ProbeArguments(countFrames);
+  // Probing decodes a frame of some formats: a header may not make it take
+  // more than the file could hold.
+  std::optional<uint64_t> fileBytes;
+  if (!input.path.empty()) {
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(input.path, error);
+    if (!error) fileBytes = size;
+  }
+  const uint64_t mostPixels = fileBytes ? MostPixelsFor(*fileBytes) : uint64_t{kLargestSide} * kLargestSide;
+  arguments.insert(arguments.end(), {"-max_pixels", std::to_string(mostPixels)});
   // ffprobe takes its input options (-layer, -f) before the input itself, without "-i".
   for (const std::string& argument : input.arguments) {
     if (argument != "-i") arguments.push_back(argument);
@@ -118,7 +156,7 @@ MediaInfo ProbeMedia(const MediaInput& input, bool countFrames, std::optional<ui
   probe.CloseInput();
   const std::string text = probe.ReadToEnd();
   const bool succeeded = probe.Wait();
-  const ProbeReport report = ParseProbeReport(text);
+  const ProbeReport report = ParseProbeReport(pixelFormats + text);
   const std::string said = LastLine(probe);
   if (!succeeded || report.streams.empty()) {
     throw Error("cannot read '" + input.name + "'" +
@@ -126,6 +164,7 @@ MediaInfo ProbeMedia(const MediaInput& input, bool countFrames, std::optional<ui
                               : ": " + said));
   }
   MediaInfo info;
+  info.mostPixels = mostPixels;
   info.containerFormat = report.formatName;
   for (const ProbedStream& stream : report.streams) info.streams.push_back(stream.facts);
   const StreamChoice choice = ChooseVideoStream(info.streams, asked, input.name);
@@ -139,6 +178,11 @@ MediaInfo ProbeMedia(const MediaInput& input, bool countFrames, std::optional<ui
   if (countFrames) info.frames = chosen.packets;
   const std::string which = info.streams.size() > 1 ? " (video stream " + std::to_string(choice.index) + ")" : "";
   if (info.width == 0 || info.height == 0 || !chosen.known) {
+    if (fileBytes && probe.OutputTail(4096).find("exceeds specified max pixel count") != std::string::npos) {
+      throw Error("'" + input.name + "'" + which + " declares a picture larger than its " +
+                  Plural(*fileBytes, "byte", "bytes") + " can hold (more than " + std::to_string(mostPixels) +
+                  " pixels): it is cut short or damaged");
+    }
     throw Error("cannot read '" + input.name + "'" + which + ": ffmpeg finds no picture size or pixel format in it" +
                 (said.empty() ? std::string() : " (" + said + ")"));
   }
@@ -146,14 +190,10 @@ MediaInfo ProbeMedia(const MediaInput& input, bool countFrames, std::optional<ui
     throw Error("'" + input.name + "'" + which + " is " + std::to_string(info.width) + "x" +
                 std::to_string(info.height) + ", beyond " + std::to_string(kLargestSide) + " a side");
   }
-  if (!input.path.empty()) {
-    std::error_code error;
-    const uintmax_t fileBytes = std::filesystem::file_size(input.path, error);
-    if (!error && !FileCanHoldPicture(chosen.facts, fileBytes)) {
-      throw Error("'" + input.name + "' declares a " + std::to_string(info.width) + "x" + std::to_string(info.height) +
-                  " " + info.codec + " picture, more than its " + Plural(fileBytes, "byte", "bytes") +
-                  " can hold: it is cut short or damaged");
-    }
+  if (fileBytes && !FileCanHoldPicture(chosen.facts, *fileBytes)) {
+    throw Error("'" + input.name + "' declares a " + std::to_string(info.width) + "x" + std::to_string(info.height) +
+                " " + info.codec + " picture, more than its " + Plural(*fileBytes, "byte", "bytes") +
+                " can hold: it is cut short or damaged");
   }
   if (countFrames && info.frames == 0) throw Error("'" + input.name + "'" + which + " holds no frame");
   info.layout = LayoutFor(chosen.facts);
@@ -167,6 +207,7 @@ MediaFrames::MediaFrames(const MediaInput& mediaInput, const MediaInfo& mediaInf
   std::vector<std::string> arguments = input.arguments;
   // Fail where the decoder would conceal damage (input options, before -i).
   if (!ExplodesOnSoundFiles(info.codec)) arguments.insert(arguments.begin(), {"-err_detect", "explode"});
+  arguments.insert(arguments.begin(), {"-max_pixels", std::to_string(info.mostPixels)});
   arguments.insert(arguments.begin(), {"-hide_banner", "-loglevel", "error", "-xerror"});
   if (!feedStandardInput) arguments.insert(arguments.begin(), "-nostdin");
   arguments.insert(arguments.end(), {"-map", "0:v:" + std::to_string(info.streamIndex), "-an", "-sn", "-dn",

@@ -13,9 +13,11 @@
 // would conceal (-xerror, -err_detect explode), anything ffmpeg reports at
 // its error level fails the input, every frame must arrive whole, and a
 // video must give as many frames as it was probed to hold.
-// Memory follows the bytes that arrive (RawFrameAssembler.h), and a file in
-// an uncompressed format must be long enough for the pixels it declares
-// before anything is decoded.
+// Memory follows the bytes that arrive (RawFrameAssembler.h), a file in an
+// uncompressed format must be long enough for the pixels it declares before
+// anything is decoded, and ffprobe and ffmpeg are told the most pixels a
+// file of its size may declare (-max_pixels), so a header alone never makes
+// them allocate a huge frame.
 // The programs are found on PATH (ffmpeg.exe and ffprobe.exe on Windows).
 #pragma once
 
@@ -45,6 +47,7 @@ struct MediaInfo {
   std::vector<VideoStreamFacts> streams;  // every video stream of the input
   uint32_t streamIndex = 0;               // the one read, among the video streams
   std::string streamReason;               // why that one
+  uint64_t mostPixels = 0;                // the decoder's limit (-max_pixels), from the file's size
   size_t FrameBytes() const;
   // "16-bit grey", "8-bit YUV colour (yuv420p), luma used", "8-bit RGB".
   std::string DescribeSource() const;

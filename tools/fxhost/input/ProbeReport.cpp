@@ -59,10 +59,15 @@ std::vector<std::string> ProbeArguments(bool countFrames) {
   arguments.insert(arguments.end(),
                    {"-show_entries",
                     "format=format_name:stream=codec_name,width,height,pix_fmt,nb_read_packets:"
-                    "stream_tags=title,handler_name:stream_disposition=attached_pic:"
-                    "pixel_format=name,nb_components:pixel_format_flags=rgb,alpha,palette:component=bit_depth",
+                    "stream_tags=title,handler_name:stream_disposition=attached_pic",
                     "-of", "compact"});
   return arguments;
+}
+
+std::vector<std::string> PixelFormatArguments() {
+  return {"-v", "error", "-show_entries",
+          "pixel_format=name,nb_components:pixel_format_flags=rgb,alpha,palette:component=bit_depth", "-of",
+          "compact"};
 }
 
 ProbeReport ParseProbeReport(const std::string& text) {

@@ -25,10 +25,15 @@ struct ProbeReport {
   std::vector<ProbedStream> streams;  // the video streams, in order
 };
 
-// The arguments that make ffprobe print what ParseProbeReport reads, before
-// the input's own.
+// The arguments that make ffprobe print the input's format and video
+// streams, before the input's own. The pixel formats' descriptions are a
+// separate question (PixelFormatArguments) that needs no input: asked
+// together with an input, their "component" entries make ffprobe decode
+// frames, and a header that declares a huge picture would cost its size.
 std::vector<std::string> ProbeArguments(bool countFrames);
+std::vector<std::string> PixelFormatArguments();
 
+// Reads both answers (in any order, concatenated).
 ProbeReport ParseProbeReport(const std::string& text);
 
 }  // namespace fxhost
