@@ -207,7 +207,7 @@ MediaFrames::MediaFrames(const MediaInput& mediaInput, const MediaInfo& mediaInf
   std::vector<std::string> arguments = input.arguments;
   // Fail where the decoder would conceal damage (input options, before -i).
   if (!ExplodesOnSoundFiles(info.codec)) arguments.insert(arguments.begin(), {"-err_detect", "explode"});
-  arguments.insert(arguments.begin(), {"-max_pixels", std::to_string(info.mostPixels)});
+  if (info.mostPixels != 0) arguments.insert(arguments.begin(), {"-max_pixels", std::to_string(info.mostPixels)});
   arguments.insert(arguments.begin(), {"-hide_banner", "-loglevel", "error", "-xerror"});
   if (!feedStandardInput) arguments.insert(arguments.begin(), "-nostdin");
   arguments.insert(arguments.end(), {"-map", "0:v:" + std::to_string(info.streamIndex), "-an", "-sn", "-dn",

@@ -47,7 +47,7 @@ struct MediaInfo {
   std::vector<VideoStreamFacts> streams;  // every video stream of the input
   uint32_t streamIndex = 0;               // the one read, among the video streams
   std::string streamReason;               // why that one
-  uint64_t mostPixels = 0;                // the decoder's limit (-max_pixels), from the file's size
+  uint64_t mostPixels = 0;                // the decoders' limit (-max_pixels), from the file's size; 0: none
   size_t FrameBytes() const;
   // "16-bit grey", "8-bit YUV colour (yuv420p), luma used", "8-bit RGB".
   std::string DescribeSource() const;
