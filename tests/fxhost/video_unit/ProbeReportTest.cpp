@@ -139,5 +139,26 @@ TEST(ProbeReport, AnUncompressedFileMustHoldThePixelsItDeclares) {
   }
 }
 
+TEST(ProbeReport, TheDecodersPixelLimitFollowsTheFileSize) {
+  constexpr uint64_t kFloor = uint64_t{4096} * 4096;
+  constexpr uint64_t kLargest = uint64_t{16384} * 16384;
+  struct Case {
+    uint64_t fileBytes;
+    uint64_t mostPixels;
+  };
+  const Case cases[] = {
+      {0, kFloor},                         // nothing in the file: still a 4096x4096 picture may be asked about
+      {31, kFloor},                        // a header alone
+      {1024, kFloor},                      // 16384 pixels a byte is exactly the floor
+      {1025, 1025 * 16384},
+      {100000, kLargest},                  // 1.6 gigapixels by the bytes: the largest side caps it
+      {16384, kLargest},
+      {uint64_t{1} << 62, kLargest},       // no overflow on absurd sizes
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MostPixelsForFile(c.fileBytes), c.mostPixels) << c.fileBytes << " bytes";
+  }
+}
+
 }  // namespace
 }  // namespace fxhost

@@ -46,17 +46,6 @@ std::string LastLine(const ChildProcess& process) {
   return line;
 }
 
-// The most pixels a picture in a file of this size may declare before
-// ffprobe or ffmpeg allocate it: no codec packs a real picture tighter than
-// a few thousand pixels a byte, a small file may still hold a picture of
-// 4096x4096, and no file more than fxhost takes at all.
-uint64_t MostPixelsFor(uint64_t fileBytes) {
-  constexpr uint64_t kPixelsPerByte = 16384;
-  constexpr uint64_t kAlwaysAllowed = uint64_t{4096} * 4096;
-  const uint64_t largest = uint64_t{kLargestSide} * kLargestSide;
-  return std::min(largest, std::max(kAlwaysAllowed, fileBytes > largest ? largest : fileBytes * kPixelsPerByte));
-}
-
 std::string Plural(uint64_t count, const std::string& one, const std::string& many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
@@ -79,6 +68,13 @@ RawLayout LayoutFor(const VideoStreamFacts& stream) {
     return {deep ? "rgb48le" : "rgb24", 3, deep ? 16u : 8u, false};
   }
   return {deep ? "gray16le" : "gray", 1, deep ? 16u : 8u, false};  // YUV: its luma
+}
+
+uint64_t MostPixelsForFile(uint64_t fileBytes) {
+  constexpr uint64_t kPixelsPerByte = 16384;
+  constexpr uint64_t kAlwaysAllowed = uint64_t{4096} * 4096;
+  const uint64_t largest = uint64_t{kLargestSide} * kLargestSide;
+  return std::min(largest, std::max(kAlwaysAllowed, fileBytes > largest ? largest : fileBytes * kPixelsPerByte));
 }
 
 bool FileCanHoldPicture(const VideoStreamFacts& stream, uint64_t fileBytes) {
@@ -146,7 +142,7 @@ MediaInfo ProbeMedia(const MediaInput& input, bool countFrames, std::optional<ui
     const uintmax_t size = std::filesystem::file_size(input.path, error);
     if (!error) fileBytes = size;
   }
-  const uint64_t mostPixels = fileBytes ? MostPixelsFor(*fileBytes) : uint64_t{kLargestSide} * kLargestSide;
+  const uint64_t mostPixels = fileBytes ? MostPixelsForFile(*fileBytes) : uint64_t{kLargestSide} * kLargestSide;
   arguments.insert(arguments.end(), {"-max_pixels", std::to_string(mostPixels)});
   // ffprobe takes its input options (-layer, -f) before the input itself, without "-i".
   for (const std::string& argument : input.arguments) {

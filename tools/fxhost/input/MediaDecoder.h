@@ -75,6 +75,13 @@ RawLayout LayoutFor(const VideoStreamFacts& stream);
 // (deflate and LZW at most) a bounded fraction of them.
 bool FileCanHoldPicture(const VideoStreamFacts& stream, uint64_t fileBytes);
 
+// The most pixels a picture in a file of this size may declare before
+// ffprobe or ffmpeg allocate it (their -max_pixels): no codec packs a real
+// picture tighter than a few thousand pixels a byte (16384 are allowed), a
+// small file may still hold a picture of 4096x4096, and no file more than
+// fxhost takes at all (16384x16384).
+uint64_t MostPixelsForFile(uint64_t fileBytes);
+
 // The full paths of ffmpeg and ffprobe; throws Error naming what to install.
 std::string FindMediaProgram(const std::string& program, const std::string& forWhat);
 
