@@ -18,6 +18,7 @@
 #include "tools/fxhost/info/InfoCommand.h"
 #include "tools/fxhost/play/PlayCommand.h"
 #include "tools/fxhost/render/DepthModelHelp.h"
+#include "tools/fxhost/probe/ProbeCommand.h"
 #include "tools/fxhost/render/RenderCommand.h"
 #include "tools/fxhost/sheet/SheetCommand.h"
 #include "tools/fxhost/validate/Command.h"
@@ -78,6 +79,10 @@ const CommandRow kCommands[] = {
      "Run the module live in a window with a panel of its parameters (space pause, R reset, S save the frame, F "
      "full screen, Tab panel, Esc quit)",
      false, nullptr, SetUp<fxhost::PlayOptions, fxhost::RegisterPlayOptions, fxhost::RunPlay>},
+    {"probe",
+     "Show what fxhost sees in an input: format, size, frames, streams or channels (and which it takes), sample "
+     "type, the valid rule, no-depth pixels, and the raw range and percentiles of the depth",
+     false, nullptr, SetUp<fxhost::ProbeOptions, fxhost::RegisterProbeOptions, fxhost::RunProbe>},
 };
 
 const CommandRow* FindCommand(const std::string& name) {
@@ -123,7 +128,8 @@ int main(int argc, char** argv) {
       "  fxhost render --frames 180 --param \"Depth Sweep=1\" -o sweep.mp4\n"
       "  fxhost render --frames 60 -o - | ffmpeg -i - clip.mov\n"
       "  fxhost sheet -o sheet.png\n"
-      "  fxhost play --param Colormap=Turbo\n",
+      "  fxhost play --param Colormap=Turbo\n"
+      "  fxhost probe depth.mkv\n",
       "fxhost"};
   app.require_subcommand(1);
   app.footer(kExitStatusHelp);

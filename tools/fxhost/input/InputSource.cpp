@@ -57,6 +57,7 @@ MediaInput FileInput(const std::string& path, const std::string& name, const std
   if (!layer.empty()) input.arguments = {"-layer", layer};
   input.arguments.insert(input.arguments.end(), {"-i", "file:" + path});
   input.name = name;
+  input.path = path;
   return input;
 }
 
@@ -156,7 +157,10 @@ InputSource::InputSource(const InputOptions& inputOptions) : options(inputOption
       path = scratch->Path();
     } else {
       const ScratchFile probed(bytes, "");
-      video = std::make_unique<MediaInfo>(ProbeMedia(FileInput(probed.Path(), kStandardInputName), false));
+      // Only the stream's beginning is in the file: its size bounds nothing.
+      MediaInput beginning = FileInput(probed.Path(), kStandardInputName);
+      beginning.path.clear();
+      video = std::make_unique<MediaInfo>(ProbeMedia(beginning, false, options.stream));
       kind = Kind::kStream;
       videoName = kStandardInputName;
       videoArguments = {"-i", "pipe:0"};
@@ -176,7 +180,7 @@ InputSource::InputSource(const InputOptions& inputOptions) : options(inputOption
       const std::string head = ReadFileBytes(only, 8);
       if (!StartsLikePng(head) && !LooksLikeExr(head)) {
         const std::string name = scratch ? kStandardInputName : only;
-        auto info = std::make_unique<MediaInfo>(ProbeMedia(FileInput(only, name), true));
+        auto info = std::make_unique<MediaInfo>(ProbeMedia(FileInput(only, name), true, options.stream));
         if (info->frames > 1) {
           kind = Kind::kVideo;
           video = std::move(info);
@@ -192,6 +196,10 @@ InputSource::InputSource(const InputOptions& inputOptions) : options(inputOption
   if (exrChannel.empty() && !(options.exr.channel.empty() && options.exr.layer.empty())) {
     throw Error(std::string(options.exr.channel.empty() ? "--layer" : "--channel") +
                 " chooses a channel of OpenEXR input, and '" + FrameName(0) + "' is no OpenEXR file");
+  }
+  if (options.stream && Media() == nullptr) {
+    throw Error("--stream chooses a video stream of input read through ffmpeg, and '" + FrameName(0) +
+                "' is no such input");
   }
   MeasureRange(firstRaw);
   ChoosePictureSize();
@@ -226,7 +234,7 @@ std::string InputSource::FrameName(uint64_t position) const {
   return videoName + " frame " + std::to_string(position + 1);
 }
 
-Image InputSource::LoadFile(const std::string& path, std::string* channel) const {
+Image InputSource::LoadFile(const std::string& path, std::string* channel, MediaInfo* media) const {
   const std::string name = scratch ? kStandardInputName : path;
   const std::string head = ReadFileBytes(path, 8);
   if (Extension(path) == ".png" || StartsLikePng(head)) return ReadPng(path);
@@ -236,11 +244,17 @@ Image InputSource::LoadFile(const std::string& path, std::string* channel) const
     if (channel != nullptr) *channel = prepared.channel;
     return DecodeStill(FileInput(copy.Path(), name + " (channel " + prepared.channel + ")", prepared.layer));
   }
-  return DecodeStill(FileInput(path, name));
+  return DecodeStill(FileInput(path, name), media, options.stream);
 }
 
 Image InputSource::LoadRaw(uint64_t position) {
-  if (kind == Kind::kFiles) return LoadFile(list.files[position], position == 0 ? &exrChannel : nullptr);
+  if (kind == Kind::kFiles && position == 0) {
+    auto media = std::make_unique<MediaInfo>();
+    Image picture = LoadFile(list.files[position], &exrChannel, media.get());
+    if (!media->codec.empty()) stillMedia = std::move(media);
+    return picture;
+  }
+  if (kind == Kind::kFiles) return LoadFile(list.files[position]);
   MediaFrames* reader = nullptr;
   {
     std::lock_guard<std::mutex> lock(framesGuard);
@@ -371,9 +385,16 @@ const Image& InputSource::Picture(uint64_t frameIndex) {
   return IsStill() ? first : current;
 }
 
+const MediaInfo* InputSource::Media() const { return video ? video.get() : stillMedia.get(); }
+
+std::string InputSource::SourceFormat() const {
+  const MediaInfo* media = Media();
+  return media != nullptr ? media->DescribeSource() : RawFormatName(firstRaw);
+}
+
 std::string InputSource::Describe() const {
   std::string text;
-  const std::string format = RawFormatName(firstRaw);
+  const std::string format = SourceFormat();
   switch (kind) {
     case Kind::kScene: text = "built-in scene"; break;
     case Kind::kFiles:
@@ -393,6 +414,9 @@ std::string InputSource::Describe() const {
       text = videoName + " (" + video->codec + " video, " + std::to_string(video->frames) + " frames, " + format + ")";
       break;
     case Kind::kStream: text = videoName + " (" + video->codec + " stream, " + format + ")"; break;
+  }
+  if (const MediaInfo* media = Media(); media != nullptr && !media->DescribeStream().empty()) {
+    text += ", " + media->DescribeStream();
   }
   text += ", " + std::to_string(first.width) + "x" + std::to_string(first.height);
   text += ", depth range " + DescribeDepthMapping(mapping);

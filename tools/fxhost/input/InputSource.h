@@ -51,6 +51,7 @@ struct InputOptions {
   bool skipGaps = false;                  // a pattern: render the numbers there are
   std::optional<uint64_t> startNumber;    // a pattern: begin here instead of the lowest number
   ExrChannelChoice exr;                   // OpenEXR: the channel or layer to read
+  std::optional<uint32_t> stream;         // a video: its Nth video stream; empty: the one that looks like depth
 };
 
 // The files of a numbered pattern or folder, in order; a plain file alone.
@@ -91,13 +92,23 @@ class InputSource {
   std::string Describe() const;
   // How raw values become the depth the module sees.
   const DepthMapping& Mapping() const { return mapping; }
+  // The first frame as read, before any mapping or scaling.
+  const Image& FirstRawPicture() const { return firstRaw; }
+  // What ffprobe found when ffmpeg read the input (its streams, the one
+  // taken and why); null for PNG, OpenEXR and the built-in scene.
+  const MediaInfo* Media() const;
+  // The input's samples in words: "16-bit grey", "8-bit YUV colour
+  // (yuv420p), luma used".
+  std::string SourceFormat() const;
+  // The OpenEXR channel read; empty for other inputs.
+  const std::string& ExrChannelName() const { return exrChannel; }
 
  private:
   enum class Kind { kScene, kFiles, kVideo, kStream };
 
   void OpenVideo(const std::string& path);
   Image LoadRaw(uint64_t position);
-  Image LoadFile(const std::string& path, std::string* channel = nullptr) const;
+  Image LoadFile(const std::string& path, std::string* channel = nullptr, MediaInfo* media = nullptr) const;
   Image Load(uint64_t position);
   void ChoosePictureSize();
   Image Prepare(const Image& raw) const;
@@ -111,6 +122,7 @@ class InputSource {
   std::string videoName;
   std::vector<std::string> videoArguments;  // how ffmpeg opens the video
   std::unique_ptr<MediaInfo> video;
+  std::unique_ptr<MediaInfo> stillMedia;    // a still picture's (or sequence's first) probe, when ffmpeg read it
   std::unique_ptr<MediaFrames> frames;      // the video being read, replaced only by the loading thread
   std::mutex framesGuard;                   // its replacement and Stop at the end
   uint64_t framesNext = 0;                  // the position frames->Next() gives

@@ -40,6 +40,11 @@ void RegisterSharedOptions(CLI::App& command, SharedOptions& options) {
                      "else Y, else R, else the only one");
   command.add_option("--layer", options.layer,
                      "OpenEXR: read the depth channel of this layer ('depth' takes depth.Z), by the same rule");
+  command.add_option("--stream", options.stream,
+                     "A video with several video streams: read the Nth (from 0). By default fxhost takes the one "
+                     "that looks like depth (a title or handler name with 'depth', else a grey stream with the most "
+                     "bits, else the one with the most bits) and prints which it took and why")
+      ->check(CLI::Range(int64_t{0}, int64_t{65535}));
   command.add_option("--range", options.range,
                      "Map raw depth to 0..1 before the module sees it: 'auto' (the 1st to 99th percentile of the "
                      "valid pixels of up to 16 frames spread evenly over the whole sequence or video, or of the "
@@ -158,6 +163,7 @@ InputOptions MakeInputOptions(const SharedOptions& options, uint32_t width, uint
   if (options.startNumber >= 0) input.startNumber = static_cast<uint64_t>(options.startNumber);
   input.exr.channel = options.channel;
   input.exr.layer = options.layer;
+  if (options.stream >= 0) input.stream = static_cast<uint32_t>(options.stream);
   if (!input.exr.channel.empty() && !input.exr.layer.empty()) {
     throw Error("--channel and --layer contradict each other: give --channel the full name, such as depth.Z");
   }

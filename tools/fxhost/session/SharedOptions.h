@@ -32,6 +32,7 @@ struct SharedOptions {
   int64_t startNumber = -1;  // -1: not given
   std::string channel;       // OpenEXR
   std::string layer;
+  int64_t stream = -1;       // a video's Nth video stream; -1: the one that looks like depth
   double noDepthValue = std::numeric_limits<double>::quiet_NaN();  // NaN: not given
   std::string gl;  // a context kind; empty: the default (headless EGL)
   bool glx = false;
