@@ -12,6 +12,7 @@
 #include "tools/fxhost/base/PictureFit.h"
 #include "tools/fxhost/base/PngFile.h"
 #include "tools/fxhost/base/ScratchFile.h"
+#include "tools/fxhost/input/FrameReader.h"
 #include "tools/fxhost/input/MediaDecoder.h"
 #include "tools/fxhost/input/StandardInputFeed.h"
 #include "tools/fxhost/input/SyntheticScene.h"
@@ -52,10 +53,9 @@ bool StartsLikePng(const std::string& bytes) { return bytes.compare(0, 8, "\x89P
 
 // ffmpeg reads a local file through its file protocol, so a name that looks
 // like another protocol ("http:", "pipe:") is still the file.
-MediaInput FileInput(const std::string& path, const std::string& name, const std::string& layer = {}) {
+MediaInput FileInput(const std::string& path, const std::string& name) {
   MediaInput input;
-  if (!layer.empty()) input.arguments = {"-layer", layer};
-  input.arguments.insert(input.arguments.end(), {"-i", "file:" + path});
+  input.arguments = {"-i", "file:" + path};
   input.name = name;
   return input;
 }
@@ -179,17 +179,14 @@ InputSource::InputSource(const InputOptions& inputOptions) : options(inputOption
     }
     kind = Kind::kFiles;
     const std::string& only = list.files.front();
-    if (list.files.size() == 1 && Extension(only) != ".png") {
-      const std::string head = ReadFileBytes(only, 8);
-      if (!StartsLikePng(head) && !LooksLikeExr(head)) {
-        const std::string name = scratch ? kStandardInputName : only;
-        auto info = std::make_unique<MediaInfo>(ProbeMedia(FileInput(only, name), true));
-        if (info->frames > 1) {
-          kind = Kind::kVideo;
-          video = std::move(info);
-          videoName = name;
-          videoArguments = FileInput(only, name).arguments;
-        }
+    if (list.files.size() == 1 && !ReaderFor(only, ReadFileBytes(only, 8))->ReadsStillsOnly()) {
+      const std::string name = scratch ? kStandardInputName : only;
+      auto info = std::make_unique<MediaInfo>(ProbeMedia(FileInput(only, name), true));
+      if (info->frames > 1) {
+        kind = Kind::kVideo;
+        video = std::move(info);
+        videoName = name;
+        videoArguments = FileInput(only, name).arguments;
       }
     }
   }
@@ -235,15 +232,14 @@ std::string InputSource::FrameName(uint64_t position) const {
 
 Image InputSource::LoadFile(const std::string& path, std::string* channel) const {
   const std::string name = scratch ? kStandardInputName : path;
-  const std::string head = ReadFileBytes(path, 8);
-  if (Extension(path) == ".png" || StartsLikePng(head)) return ReadPng(path);
-  if (LooksLikeExr(head)) {
-    const ExrForDecoding prepared = PrepareExrForDecoding(ReadFileBytes(path), name, options.exr);
-    const ScratchFile copy(prepared.bytes, ".exr");
-    if (channel != nullptr) *channel = prepared.channel;
-    return DecodeStill(FileInput(copy.Path(), name + " (channel " + prepared.channel + ")", prepared.layer));
-  }
-  return DecodeStill(FileInput(path, name));
+  // Later frames are read from the channel the first one was read from, so a
+  // sequence never mixes channels.
+  ReadChoice choice;
+  choice.exr = options.exr;
+  if (channel == nullptr && !exrChannel.empty()) choice.exr = {exrChannel, {}, true};
+  RawFrame frame = ReaderFor(path, ReadFileBytes(path, 8))->Read(path, name, choice);
+  if (channel != nullptr) *channel = frame.channel;
+  return std::move(frame.picture);
 }
 
 Image InputSource::LoadRaw(uint64_t position) {

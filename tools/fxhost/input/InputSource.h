@@ -1,8 +1,11 @@
 // The pictures a render feeds the module, one per frame, already mapped to
 // depth (DepthMapping) and scaled to the chosen size:
 //   - no input: the built-in scene (SyntheticScene), one still picture;
-//   - a still picture file: PNG (read by fxhost itself), or anything ffmpeg
-//     reads (JPEG, TIFF, OpenEXR with a chosen channel, ...);
+//   - a still picture file, read by the reader made for its format
+//     (FrameReader): PNG and PFM by fxhost itself, OpenEXR (a chosen channel)
+//     and float TIFF through their libraries, anything else through ffmpeg
+//     (JPEG, integer TIFF, ...); every frame of an OpenEXR sequence is read
+//     from the channel of the first;
 //   - a video file (anything ffmpeg reads with more than one frame);
 //   - a pattern with a printf number ("in/depth_%04d.png"): the numbered
 //     files from the lowest number there is (or the given start number); a
