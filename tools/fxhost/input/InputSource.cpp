@@ -83,9 +83,12 @@ std::string JoinNumbers(const std::vector<uint64_t>& numbers, size_t most) {
 
 }  // namespace
 
-InputFiles ListInputFiles(const std::string& input, bool skipGaps, std::optional<uint64_t> startNumber) {
+InputFiles ListInputFiles(const std::string& given, bool skipGaps, std::optional<uint64_t> startNumber) {
   InputFiles list;
   std::error_code error;
+  // "depth_####.exr" is "depth_%04d.exr", unless a file has that very name.
+  const std::string hashes = HashPatternToPrintf(given);
+  const std::string input = !hashes.empty() && !std::filesystem::exists(given, error) ? hashes : given;
   if (IsPattern(input)) {
     if (!IsNumberPattern(input)) throw Error("the input pattern '" + input + "' must hold exactly one number like %04d");
     std::vector<uint64_t> numbers = FindPatternNumbers(input);

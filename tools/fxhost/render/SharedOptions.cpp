@@ -73,7 +73,7 @@ bool LooksLikeInput(const std::string& path) {
   std::string extension = std::filesystem::path(path).extension().string();
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  static const char* kInputExtensions[] = {".png", ".jpg", ".jpeg", ".tif", ".tiff", ".exr", ".mp4",
+  static const char* kInputExtensions[] = {".png", ".jpg", ".jpeg", ".tif", ".tiff", ".exr", ".pfm", ".mp4",
                                            ".mov", ".mkv", ".avi",  ".webm", ".y4m",  ".nut"};
   return std::find(std::begin(kInputExtensions), std::end(kInputExtensions), extension) != std::end(kInputExtensions);
 }
