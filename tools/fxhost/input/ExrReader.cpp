@@ -15,7 +15,9 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <filesystem>
 #include <limits>
+#include <thread>
 #include <vector>
 
 #include "tools/fxhost/base/Error.h"
@@ -51,7 +53,8 @@ class ExrReader : public FrameReader {
  private:
   static RawFrame ReadChannel(const std::string& path, const std::string& name, const ReadChoice& choice) {
     Imf::Header::setMaxImageSize(static_cast<int>(2 * kLargestSide), static_cast<int>(2 * kLargestSide));
-    Imf::MultiPartInputFile file(path.c_str(), 1);
+    // Chunks are decompressed on as many threads as there are cores.
+    Imf::MultiPartInputFile file(path.c_str(), static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
     const int parts = file.parts();
     std::vector<std::string> names;
     std::vector<PartChannel> where;
@@ -93,22 +96,42 @@ class ExrReader : public FrameReader {
     const int lastColumn = std::min(display.max.x, data.max.x);
     const int64_t dataWidth = int64_t{data.max.x} - data.min.x + 1;
     const float kNoValue = std::numeric_limits<float>::quiet_NaN();
+    // The picture grows as rows arrive; memory for all of it is taken up front
+    // only as far as a few times the file's size covers it (float depth seldom
+    // compresses further), so a header that claims more than the file holds
+    // cannot make fxhost take it.
     std::vector<float> values;
+    std::error_code sizeError;
+    const uintmax_t fileSize = std::filesystem::file_size(path, sizeError);
+    values.reserve(static_cast<size_t>(
+        std::min<uintmax_t>(static_cast<uintmax_t>(width * height), sizeError ? 0 : fileSize)));
     auto addEmptyRows = [&](int64_t rows) {
       values.insert(values.end(), static_cast<size_t>(rows * width), kNoValue);
     };
     addEmptyRows(std::max<int64_t>(0, std::min<int64_t>(firstRow, display.max.y + 1) - display.min.y));
     Imf::InputPart input(file, found.part);
+    // When the data window spans the display window's columns, rows are
+    // decoded straight into the picture; otherwise through a band of their own.
+    const bool sameColumns = data.min.x == display.min.x && data.max.x == display.max.x;
     std::vector<float> band;
     for (int y = firstRow; y <= lastRow; y += kBandRows) {
       const int bandLast = std::min(lastRow, y + kBandRows - 1);
       const int64_t rows = int64_t{bandLast} - y + 1;
-      band.assign(static_cast<size_t>(rows * dataWidth), 0.0f);
+      float* target = nullptr;
+      if (sameColumns) {
+        const size_t start = values.size();
+        values.resize(start + static_cast<size_t>(rows * width));
+        target = values.data() + start;
+      } else {
+        band.assign(static_cast<size_t>(rows * dataWidth), 0.0f);
+        target = band.data();
+      }
       Imf::FrameBuffer buffer;
-      buffer.insert(found.inPart, Imf::Slice::Make(Imf::FLOAT, band.data(), Imath::V2i(data.min.x, y), dataWidth, rows,
+      buffer.insert(found.inPart, Imf::Slice::Make(Imf::FLOAT, target, Imath::V2i(data.min.x, y), dataWidth, rows,
                                                    sizeof(float), static_cast<size_t>(dataWidth) * sizeof(float)));
       input.setFrameBuffer(buffer);
       input.readPixels(y, bandLast);
+      if (sameColumns) continue;
       for (int64_t row = 0; row < rows; ++row) {
         const size_t start = values.size();
         values.resize(start + static_cast<size_t>(width), kNoValue);
