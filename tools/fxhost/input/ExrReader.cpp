@@ -11,6 +11,7 @@
 #include <OpenEXR/ImfInputPart.h>
 #include <OpenEXR/ImfMultiPartInputFile.h>
 #include <OpenEXR/ImfPartType.h>
+#include <OpenEXR/ImfThreading.h>
 
 #include <algorithm>
 #include <cmath>
@@ -54,7 +55,13 @@ class ExrReader : public FrameReader {
   static RawFrame ReadChannel(const std::string& path, const std::string& name, const ReadChoice& choice) {
     Imf::Header::setMaxImageSize(static_cast<int>(2 * kLargestSide), static_cast<int>(2 * kLargestSide));
     // Chunks are decompressed on as many threads as there are cores.
-    Imf::MultiPartInputFile file(path.c_str(), static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+    // Chunks are decompressed on a pool of as many threads as there are cores.
+    static const int threads = [] {
+      const int count = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+      Imf::setGlobalThreadCount(count);
+      return count;
+    }();
+    Imf::MultiPartInputFile file(path.c_str(), threads);
     const int parts = file.parts();
     std::vector<std::string> names;
     std::vector<PartChannel> where;
