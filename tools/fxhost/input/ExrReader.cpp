@@ -53,12 +53,14 @@ class ExrReader : public FrameReader {
 
  private:
   static RawFrame ReadChannel(const std::string& path, const std::string& name, const ReadChoice& choice) {
-    Imf::Header::setMaxImageSize(static_cast<int>(2 * kLargestSide), static_cast<int>(2 * kLargestSide));
     // Chunks are decompressed on as many threads as there are cores.
-    // Chunks are decompressed on a pool of as many threads as there are cores.
+    // Once for the process: chunks are decompressed on a pool of as many
+    // threads as there are cores, and the library refuses a data window
+    // beyond twice the largest side fxhost takes before it reads further.
     static const int threads = [] {
       const int count = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
       Imf::setGlobalThreadCount(count);
+      Imf::Header::setMaxImageSize(static_cast<int>(2 * kLargestSide), static_cast<int>(2 * kLargestSide));
       return count;
     }();
     Imf::MultiPartInputFile file(path.c_str(), threads);
