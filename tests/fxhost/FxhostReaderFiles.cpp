@@ -44,6 +44,7 @@ void WriteExrFile(const std::string& path, const ExrLayout& layout, const std::v
     headers.push_back(header);
   }
   Imf::MultiPartOutputFile file(path.c_str(), headers.data(), static_cast<int>(headers.size()));
+  if (!layout.writePixels) return;
   for (size_t p = 0; p < parts.size(); ++p) {
     // Half channels are written from half buffers.
     std::vector<std::vector<half>> halves;

@@ -28,6 +28,9 @@ struct ExrLayout {
   // The data window inside the display window (default: all of it).
   int dataX = 0, dataY = 0;
   uint32_t dataWidth = 0, dataHeight = 0;
+  // false: only the header and an empty offset table, as a writer that
+  // stopped before its first row leaves the file (channels need no values).
+  bool writePixels = true;
 };
 
 // One part is written as a plain single-part file, several as a multi-part one.

@@ -95,6 +95,10 @@ TEST(FxhostReaders, OpenExrFromTheLibraryInEveryLayout) {
       {"PIZ", layout(Imf::PIZ_COMPRESSION), rgbAndZ, {}, "channel Z", &depth},
       {"B44 (floats kept whole)", layout(Imf::B44_COMPRESSION), rgbAndZ, {}, "channel Z", &depth},
       {"DWAA (Z kept lossless)", layout(Imf::DWAA_COMPRESSION), rgbAndZ, {}, "channel Z", &depth},
+      {"DWAB", layout(Imf::DWAB_COMPRESSION), rgbAndZ, {}, "channel Z", &depth},
+      {"B44A", layout(Imf::B44A_COMPRESSION), rgbAndZ, {}, "channel Z", &depth},
+      {"PXR24 (floats to 24 bits, within the tolerance)", layout(Imf::PXR24_COMPRESSION), rgbAndZ, {}, "channel Z",
+       &depth},
       {"tiled ZIP", layout(Imf::ZIP_COMPRESSION, true), rgbAndZ, {}, "channel Z", &depth},
       {"half Z, PIZ", layout(Imf::PIZ_COMPRESSION), {{"", {{"Z", halfDepth, true}}}}, {}, "channel Z", &halfDepth},
       {"layer in a single part",
@@ -215,7 +219,15 @@ TEST(FxhostReaders, DamagedOpenExrIsAnError) {
   for (size_t i = zipped.size() / 2; i < zipped.size() / 2 + 64; ++i) garbled[i] = static_cast<char>(garbled[i] ^ 0x5a);
   WriteBytes(folder / "garbled.exr", garbled);
 
-  for (const char* name : {"truncated.exr", "truncated-zip.exr", "bad-offsets.exr", "garbled.exr"}) {
+  // A header that declares 16384x16384 floats, and no pixels after it.
+  ExrLayout huge;
+  huge.width = huge.height = 16384;
+  huge.compression = Imf::ZIP_COMPRESSION;
+  huge.writePixels = false;
+  WriteExrFile(folder / "header-only.exr", huge, {{"", {{"Z", {}}}}});
+  ASSERT_LT(std::filesystem::file_size(folder / "header-only.exr"), 200000u);
+
+  for (const char* name : {"truncated.exr", "truncated-zip.exr", "bad-offsets.exr", "garbled.exr", "header-only.exr"}) {
     SCOPED_TRACE(name);
     const RunResult run = Render(folder, name, {});
     EXPECT_EQ(run.exitCode, 1) << run.out;
