@@ -114,8 +114,8 @@ class TiffReader : public FrameReader {
     const bool planes = planar == PLANARCONFIG_SEPARATE && samples > 1;
     std::vector<float> line(static_cast<size_t>(width) * (planes ? 1 : samples));
     if (TIFFScanlineSize(tiff) > static_cast<tmsize_t>(line.size() * sizeof(float))) throw damaged("rows longer than their pixels");
-    // Planes are stored one after another: each row is read once per sample.
-    values.resize(0);
+    // The picture grows row by row as rows decode. Planes are stored one
+    // after another: each row is then read once per sample.
     for (uint32_t row = 0; row < height; ++row) {
       const size_t start = values.size();
       values.resize(start + static_cast<size_t>(width) * samples);
