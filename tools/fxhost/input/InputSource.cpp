@@ -233,20 +233,23 @@ std::string InputSource::FrameName(uint64_t position) const {
   return videoName + " frame " + std::to_string(position + 1);
 }
 
-Image InputSource::LoadFile(const std::string& path, std::string* channel) const {
+Image InputSource::LoadFile(const std::string& path, bool firstFile) {
   const std::string name = scratch ? kStandardInputName : path;
   // Later frames are read from the channel the first one was read from, so a
   // sequence never mixes channels.
   ReadChoice choice;
   choice.exr = options.exr;
-  if (channel == nullptr && !exrChannel.empty()) choice.exr = {exrChannel, {}, true};
+  if (!firstFile && !exrChannel.empty()) choice.exr = {exrChannel, {}, true};
   RawFrame frame = ReaderFor(path, ReadFileBytes(path, 8))->Read(path, name, choice);
-  if (channel != nullptr) *channel = frame.channel;
+  if (firstFile) {
+    exrChannel = frame.channel;
+    rawUnits = frame.units;
+  }
   return std::move(frame.picture);
 }
 
 Image InputSource::LoadRaw(uint64_t position) {
-  if (kind == Kind::kFiles) return LoadFile(list.files[position], position == 0 ? &exrChannel : nullptr);
+  if (kind == Kind::kFiles) return LoadFile(list.files[position], position == 0);
   MediaFrames* reader = nullptr;
   {
     std::lock_guard<std::mutex> lock(framesGuard);

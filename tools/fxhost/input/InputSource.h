@@ -33,6 +33,7 @@
 #include "tools/fxhost/base/Image.h"
 #include "tools/fxhost/input/DepthMapping.h"
 #include "tools/fxhost/input/ExrChannels.h"
+#include "tools/fxhost/input/FrameReader.h"
 
 namespace fxhost {
 
@@ -92,6 +93,12 @@ class InputSource {
   const Image& Picture(uint64_t frameIndex);
   // "built-in scene 1280x720", "depth.png (16-bit grey), ..., depth range 500 to 4000 (auto ...)"
   std::string Describe() const;
+  // What the first frame's raw samples are (8- or 16-bit integer, float),
+  // what the file says they measure (empty: unknown, raw units), and the
+  // channel it was read from (OpenEXR; empty otherwise).
+  SampleType RawSampleType() const { return SampleTypeOf(firstRaw); }
+  const std::string& RawUnits() const { return rawUnits; }
+  const std::string& Channel() const { return exrChannel; }
   // How raw values become the depth the module sees.
   const DepthMapping& Mapping() const { return mapping; }
 
@@ -100,7 +107,8 @@ class InputSource {
 
   void OpenVideo(const std::string& path);
   Image LoadRaw(uint64_t position);
-  Image LoadFile(const std::string& path, std::string* channel = nullptr) const;
+  // Reads a file of the input; for the first, also notes its channel and units.
+  Image LoadFile(const std::string& path, bool firstFile = false);
   Image Load(uint64_t position);
   void ChoosePictureSize();
   Image Prepare(const Image& raw) const;
@@ -120,6 +128,7 @@ class InputSource {
   std::unique_ptr<StandardInputFeed> feed;  // standard input that does not fit in memory
   std::unique_ptr<ScratchFile> scratch;     // standard input that does
   std::string exrChannel;                   // the channel read from OpenEXR input
+  std::string rawUnits;                     // what the first file says its values measure
   DepthMapping mapping;
   Image firstRaw;
   uint32_t pictureWidth = 0;   // what Prepare scales every picture to (0: its own size)
