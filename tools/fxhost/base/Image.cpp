@@ -21,7 +21,8 @@ void Image::SetFloats(std::vector<float> values) {
     const float value = floats[i];
     // NaN fails both comparisons and becomes 0.
     const float clamped = value > 1.0f ? 1.0f : (value > 0.0f ? value : 0.0f);
-    samples[i] = static_cast<uint16_t>(std::lround(clamped * 65535.0f));
+    // Rounds half away from zero as lround does (the value is not negative), without its call.
+    samples[i] = static_cast<uint16_t>(static_cast<double>(clamped * 65535.0f) + 0.5);
   }
 }
 

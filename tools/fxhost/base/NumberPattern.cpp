@@ -31,6 +31,25 @@ bool IsNumberPattern(const std::string& pattern) {
   return conversions == 1;
 }
 
+std::string HashPatternToPrintf(const std::string& pattern) {
+  const size_t slash = pattern.find_last_of("/\\");
+  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  if (pattern.find('%') < nameStart) return {};
+  const size_t first = pattern.find('#', nameStart);
+  if (first == std::string::npos) return {};
+  const size_t end = pattern.find_first_not_of('#', first);
+  const size_t length = (end == std::string::npos ? pattern.size() : end) - first;
+  if (end != std::string::npos && pattern.find('#', end) != std::string::npos) return {};
+  if (length > 9) return {};
+  std::string converted;
+  for (size_t i = 0; i < first; ++i) converted += pattern[i] == '%' ? std::string("%%") : std::string(1, pattern[i]);
+  converted += length == 1 ? std::string("%d") : "%0" + std::to_string(length) + "d";
+  for (size_t i = first + length; i < pattern.size(); ++i) {
+    converted += pattern[i] == '%' ? std::string("%%") : std::string(1, pattern[i]);
+  }
+  return converted;
+}
+
 std::string FormatNumberPattern(const std::string& pattern, uint64_t number) {
   // Sized by a first pass: a width wider than the pattern's own text
   // ("%080d") must not cut the name short, or every number would make the same name.

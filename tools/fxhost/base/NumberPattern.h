@@ -13,6 +13,14 @@ namespace fxhost {
 // ever handed to printf.
 bool IsNumberPattern(const std::string& pattern);
 
+// A frame pattern written with hashes, as 3D packages name their output
+// ("depth_####.exr"), as a printf pattern ("depth_%04d.exr"): the one run of
+// '#' in the file name becomes a number padded with zeros to the run's length
+// (a single '#' is an unpadded number) and every '%' a literal one. Empty when
+// the file name holds no run of '#' or more than one, or the folder part
+// holds a '%'.
+std::string HashPatternToPrintf(const std::string& pattern);
+
 // The pattern with the number put in. The pattern must pass IsNumberPattern.
 std::string FormatNumberPattern(const std::string& pattern, uint64_t number);
 

@@ -12,6 +12,7 @@
 #include "tools/fxhost/base/PictureFit.h"
 #include "tools/fxhost/base/PngFile.h"
 #include "tools/fxhost/base/ScratchFile.h"
+#include "tools/fxhost/input/FrameReader.h"
 #include "tools/fxhost/input/MediaDecoder.h"
 #include "tools/fxhost/input/StandardInputFeed.h"
 #include "tools/fxhost/input/SyntheticScene.h"
@@ -52,10 +53,9 @@ bool StartsLikePng(const std::string& bytes) { return bytes.compare(0, 8, "\x89P
 
 // ffmpeg reads a local file through its file protocol, so a name that looks
 // like another protocol ("http:", "pipe:") is still the file.
-MediaInput FileInput(const std::string& path, const std::string& name, const std::string& layer = {}) {
+MediaInput FileInput(const std::string& path, const std::string& name) {
   MediaInput input;
-  if (!layer.empty()) input.arguments = {"-layer", layer};
-  input.arguments.insert(input.arguments.end(), {"-i", "file:" + path});
+  input.arguments = {"-i", "file:" + path};
   input.name = name;
   input.path = path;
   return input;
@@ -84,9 +84,12 @@ std::string JoinNumbers(const std::vector<uint64_t>& numbers, size_t most) {
 
 }  // namespace
 
-InputFiles ListInputFiles(const std::string& input, bool skipGaps, std::optional<uint64_t> startNumber) {
+InputFiles ListInputFiles(const std::string& given, bool skipGaps, std::optional<uint64_t> startNumber) {
   InputFiles list;
   std::error_code error;
+  // "depth_####.exr" is "depth_%04d.exr", unless a file has that very name.
+  const std::string hashes = HashPatternToPrintf(given);
+  const std::string input = !hashes.empty() && !std::filesystem::exists(given, error) ? hashes : given;
   if (IsPattern(input)) {
     if (!IsNumberPattern(input)) throw Error("the input pattern '" + input + "' must hold exactly one number like %04d");
     std::vector<uint64_t> numbers = FindPatternNumbers(input);
@@ -176,17 +179,14 @@ InputSource::InputSource(const InputOptions& inputOptions) : options(inputOption
     }
     kind = Kind::kFiles;
     const std::string& only = list.files.front();
-    if (list.files.size() == 1 && Extension(only) != ".png") {
-      const std::string head = ReadFileBytes(only, 8);
-      if (!StartsLikePng(head) && !LooksLikeExr(head)) {
-        const std::string name = scratch ? kStandardInputName : only;
-        auto info = std::make_unique<MediaInfo>(ProbeMedia(FileInput(only, name), true, options.stream));
-        if (info->frames > 1) {
-          kind = Kind::kVideo;
-          video = std::move(info);
-          videoName = name;
-          videoArguments = FileInput(only, name).arguments;
-        }
+    if (list.files.size() == 1 && !ReaderFor(only, ReadFileBytes(only, 8))->ReadsStillsOnly()) {
+      const std::string name = scratch ? kStandardInputName : only;
+      auto info = std::make_unique<MediaInfo>(ProbeMedia(FileInput(only, name), true, options.stream));
+      if (info->frames > 1) {
+        kind = Kind::kVideo;
+        video = std::move(info);
+        videoName = name;
+        videoArguments = FileInput(only, name).arguments;
       }
     }
   }
@@ -234,27 +234,26 @@ std::string InputSource::FrameName(uint64_t position) const {
   return videoName + " frame " + std::to_string(position + 1);
 }
 
-Image InputSource::LoadFile(const std::string& path, std::string* channel, MediaInfo* media) const {
+Image InputSource::LoadFile(const std::string& path, bool firstFile) {
   const std::string name = scratch ? kStandardInputName : path;
-  const std::string head = ReadFileBytes(path, 8);
-  if (Extension(path) == ".png" || StartsLikePng(head)) return ReadPng(path);
-  if (LooksLikeExr(head)) {
-    const ExrForDecoding prepared = PrepareExrForDecoding(ReadFileBytes(path), name, options.exr);
-    const ScratchFile copy(prepared.bytes, ".exr");
-    if (channel != nullptr) *channel = prepared.channel;
-    return DecodeStill(FileInput(copy.Path(), name + " (channel " + prepared.channel + ")", prepared.layer));
+  // Later frames are read from the channel the first one was read from, so a
+  // sequence never mixes channels.
+  ReadChoice choice;
+  choice.exr = options.exr;
+  choice.stream = options.stream;
+  if (!firstFile && !exrChannel.empty()) choice.exr = {exrChannel, {}, true};
+  RawFrame frame = ReaderFor(path, ReadFileBytes(path, 8))->Read(path, name, choice);
+  if (firstFile) {
+    exrChannel = frame.channel;
+    exrChannels = frame.channels;
+    rawUnits = frame.units;
+    stillMedia = std::move(frame.media);
   }
-  return DecodeStill(FileInput(path, name), media, options.stream);
+  return std::move(frame.picture);
 }
 
 Image InputSource::LoadRaw(uint64_t position) {
-  if (kind == Kind::kFiles && position == 0) {
-    auto media = std::make_unique<MediaInfo>();
-    Image picture = LoadFile(list.files[position], &exrChannel, media.get());
-    if (!media->codec.empty()) stillMedia = std::move(media);
-    return picture;
-  }
-  if (kind == Kind::kFiles) return LoadFile(list.files[position]);
+  if (kind == Kind::kFiles) return LoadFile(list.files[position], position == 0);
   MediaFrames* reader = nullptr;
   {
     std::lock_guard<std::mutex> lock(framesGuard);

@@ -1,8 +1,11 @@
 // The pictures a render feeds the module, one per frame, already mapped to
 // depth (DepthMapping) and scaled to the chosen size:
 //   - no input: the built-in scene (SyntheticScene), one still picture;
-//   - a still picture file: PNG (read by fxhost itself), or anything ffmpeg
-//     reads (JPEG, TIFF, OpenEXR with a chosen channel, ...);
+//   - a still picture file, read by the reader made for its format
+//     (FrameReader): PNG and PFM by fxhost itself, OpenEXR (a chosen channel)
+//     and float TIFF through their libraries, anything else through ffmpeg
+//     (JPEG, integer TIFF, ...); every frame of an OpenEXR sequence is read
+//     from the channel of the first;
 //   - a video file (anything ffmpeg reads with more than one frame);
 //   - a pattern with a printf number ("in/depth_%04d.png"): the numbered
 //     files from the lowest number there is (or the given start number); a
@@ -30,6 +33,7 @@
 #include "tools/fxhost/base/Image.h"
 #include "tools/fxhost/input/DepthMapping.h"
 #include "tools/fxhost/input/ExrChannels.h"
+#include "tools/fxhost/input/FrameReader.h"
 
 namespace fxhost {
 
@@ -90,6 +94,12 @@ class InputSource {
   const Image& Picture(uint64_t frameIndex);
   // "built-in scene 1280x720", "depth.png (16-bit grey), ..., depth range 500 to 4000 (auto ...)"
   std::string Describe() const;
+  // What the first frame's raw samples are (8- or 16-bit integer, float),
+  // what the file says they measure (empty: unknown, raw units), and the
+  // channel it was read from (OpenEXR; empty otherwise).
+  SampleType RawSampleType() const { return SampleTypeOf(firstRaw); }
+  const std::string& RawUnits() const { return rawUnits; }
+  const std::string& Channel() const { return exrChannel; }
   // How raw values become the depth the module sees.
   const DepthMapping& Mapping() const { return mapping; }
   // The first frame as read, before any mapping or scaling.
@@ -102,13 +112,16 @@ class InputSource {
   std::string SourceFormat() const;
   // The OpenEXR channel read; empty for other inputs.
   const std::string& ExrChannelName() const { return exrChannel; }
+  // Every channel of the first OpenEXR file; empty for other inputs.
+  const std::vector<std::string>& ExrChannelNames() const { return exrChannels; }
 
  private:
   enum class Kind { kScene, kFiles, kVideo, kStream };
 
   void OpenVideo(const std::string& path);
   Image LoadRaw(uint64_t position);
-  Image LoadFile(const std::string& path, std::string* channel = nullptr, MediaInfo* media = nullptr) const;
+  // Reads a file of the input; for the first, also notes its channel and units.
+  Image LoadFile(const std::string& path, bool firstFile = false);
   Image Load(uint64_t position);
   void ChoosePictureSize();
   Image Prepare(const Image& raw) const;
@@ -122,13 +135,15 @@ class InputSource {
   std::string videoName;
   std::vector<std::string> videoArguments;  // how ffmpeg opens the video
   std::unique_ptr<MediaInfo> video;
-  std::unique_ptr<MediaInfo> stillMedia;    // a still picture's (or sequence's first) probe, when ffmpeg read it
+  std::shared_ptr<const MediaInfo> stillMedia;   // a still picture's (or sequence's first) probe, when ffmpeg read it
   std::unique_ptr<MediaFrames> frames;      // the video being read, replaced only by the loading thread
   std::mutex framesGuard;                   // its replacement and Stop at the end
   uint64_t framesNext = 0;                  // the position frames->Next() gives
   std::unique_ptr<StandardInputFeed> feed;  // standard input that does not fit in memory
   std::unique_ptr<ScratchFile> scratch;     // standard input that does
+  std::vector<std::string> exrChannels;    // every channel of the first OpenEXR file
   std::string exrChannel;                   // the channel read from OpenEXR input
+  std::string rawUnits;                     // what the first file says its values measure
   DepthMapping mapping;
   Image firstRaw;
   uint32_t pictureWidth = 0;   // what Prepare scales every picture to (0: its own size)

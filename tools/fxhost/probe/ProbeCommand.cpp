@@ -28,11 +28,6 @@ std::string ReadHead(const std::string& path, size_t most) {
   return bytes;
 }
 
-std::string ReadAllBytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 bool IsPngFile(const std::string& path) { return ReadHead(path, 8) == std::string("\x89PNG\r\n\x1a\n", 8); }
 
 std::string Percent(uint64_t part, uint64_t whole) {
@@ -41,7 +36,7 @@ std::string Percent(uint64_t part, uint64_t whole) {
   return text;
 }
 
-std::string SampleType(const Image& raw) {
+std::string SampleTypeText(const Image& raw) {
   const std::string number = raw.IsFloat() ? "32-bit float" : std::to_string(raw.bitDepth) + "-bit unsigned integer";
   static const char* kChannels[] = {"grey", "grey + alpha", "RGB (luma used)", "RGBA (luma used)"};
   return number + ", " + kChannels[raw.channels - 1];
@@ -90,9 +85,10 @@ void PrintStreams(const MediaInfo& media) {
   Line("taken", "stream " + std::to_string(media.streamIndex) + ": " + media.streamReason);
 }
 
-void PrintExrChannels(const std::string& path, const std::string& taken, const ProbeOptions& options) {
+void PrintExrChannels(const std::vector<std::string>& channels, const std::string& taken,
+                      const ProbeOptions& options) {
   std::string names;
-  for (const std::string& name : ExrChannelNames(ReadAllBytes(path), path)) {
+  for (const std::string& name : channels) {
     names += (names.empty() ? "" : ", ") + name;
   }
   Line("channels", names);
@@ -145,9 +141,11 @@ void RunProbe(const ProbeOptions& options) {
   Line("size", std::to_string(raw.width) + "x" + std::to_string(raw.height));
   PrintFrames(source);
   if (const MediaInfo* media = source.Media()) PrintStreams(*media);
-  if (!source.ExrChannelName().empty() && !first.empty()) PrintExrChannels(first, source.ExrChannelName(), options);
+  if (!source.ExrChannelName().empty() && !first.empty()) {
+    PrintExrChannels(source.ExrChannelNames(), source.ExrChannelName(), options);
+  }
   Line("samples", source.SourceFormat());
-  Line("sample type", SampleType(raw));
+  Line("sample type", SampleTypeText(raw));
   Line("valid rule", DescribeValidDepth(rule));
 
   const DepthStatistics statistics = MeasureDepth(raw, rule);

@@ -20,12 +20,13 @@ void RegisterSharedOptions(CLI::App& command, SharedOptions& options) {
   command.add_option("module", options.module,
                      "The module to load (default: the Quorvalentix module built or installed with fxhost)");
   command.add_option("-i,--input", options.input,
-                     "Input (default: the built-in depth scene): a picture (PNG, JPEG, TIFF 8/16-bit, OpenEXR "
-                     "half/float, ...), a video (mp4, mov, mkv, avi, webm; 8- or 16-bit grey such as FFV1 gray16), "
-                     "a numbered sequence like 'in/depth_%04d.png' (from its lowest number; a missing number is an "
-                     "error unless --skip-gaps), a folder of pictures (in natural order: 2 before 10), or '-' for "
-                     "standard input. Every frame must have the first one's format. Anything but PNG is read "
-                     "through ffmpeg and ffprobe on PATH");
+                     "Input (default: the built-in depth scene): a picture (PNG, PFM, OpenEXR, 32-bit float TIFF, "
+                     "JPEG, integer TIFF, ...), a video (mp4, mov, mkv, avi, webm; 8- or 16-bit grey such as FFV1 "
+                     "gray16), a numbered sequence like 'in/depth_%04d.png' or 'in/depth_####.exr' (from its lowest "
+                     "number; a missing number is an error unless --skip-gaps), a folder of pictures (in natural "
+                     "order: 2 before 10), or '-' for standard input. Every frame must have the first one's format. "
+                     "PNG and PFM are read by fxhost, OpenEXR and float TIFF through their libraries, anything else "
+                     "through ffmpeg and ffprobe on PATH; a damaged file is an error");
   command.add_option("-p,--param", options.parameters,
                      "Set a parameter, by name or index: --param Colormap=Turbo --param \"Show Edges=1\" "
                      "--param Speed=0.8 (repeatable; option values by element name)");
@@ -36,8 +37,9 @@ void RegisterSharedOptions(CLI::App& command, SharedOptions& options) {
       ->check(CLI::Range(int64_t{0}, int64_t{999999999}));
   command.add_option("--channel", options.channel,
                      "OpenEXR: the channel to read as depth, by its full name ('Z', 'depth.Z', "
-                     "'ViewLayer.Depth.Z'); default: a channel named Z, depth or distance (top level first), "
-                     "else Y, else R, else the only one");
+                     "'ViewLayer.Depth.Z'; in a multi-part file, part and channel: 'depth.Z'); default: a channel "
+                     "named Z, depth or distance (top level first), else Y, else R, else the only one. Every frame "
+                     "of a sequence is read from the first frame's channel");
   command.add_option("--layer", options.layer,
                      "OpenEXR: read the depth channel of this layer ('depth' takes depth.Z), by the same rule");
   command.add_option("--stream", options.stream,
@@ -95,7 +97,7 @@ bool LooksLikeInput(const std::string& path) {
   std::string extension = std::filesystem::path(path).extension().string();
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  static const char* kInputExtensions[] = {".png", ".jpg", ".jpeg", ".tif", ".tiff", ".exr", ".mp4",
+  static const char* kInputExtensions[] = {".png", ".jpg", ".jpeg", ".tif", ".tiff", ".exr", ".pfm", ".mp4",
                                            ".mov", ".mkv", ".avi",  ".webm", ".y4m",  ".nut"};
   return std::find(std::begin(kInputExtensions), std::end(kInputExtensions), extension) != std::end(kInputExtensions);
 }
