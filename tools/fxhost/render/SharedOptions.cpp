@@ -12,6 +12,7 @@
 #include "tools/fxhost/base/Error.h"
 #include "tools/fxhost/gl/GLContext.h"
 #include "tools/fxhost/base/PngFile.h"
+#include "tools/fxhost/module/ModuleFile.h"
 #include "tools/fxhost/module/ModuleLocator.h"
 
 namespace fxhost {
@@ -83,7 +84,7 @@ bool LooksLikeInput(const std::string& path) {
 std::string ModulePath(const SharedOptions& options, const std::string& command) {
   const std::string& module = options.module;
   std::error_code error;
-  if (!module.empty() && LooksLikeInput(module) && !LooksLikeLibrary(module)) {
+  if (!module.empty() && LooksLikeInput(module) && !HasModuleName(module, ThisModulePlatform())) {
     const std::string what = std::filesystem::exists(module, error) ? "it is no module" : "there is no such module";
     throw Error("'" + module + "' was read as the module to load (the first argument names the module), and " + what +
                 "; to use it as the input, give it after -i: fxhost " + command + " -i " + module + " ...");

@@ -1,0 +1,230 @@
+// fxhost pointed at files people download: a library named as a picture is
+// never loaded, what a file says is printed escaped, and file names are never
+// read as ffmpeg protocols.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/fxhost/FxhostMediaSupport.h"
+#include "tests/fxhost/FxhostTestSupport.h"
+
+namespace qvx::test {
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) lines.push_back(line);
+  return lines;
+}
+
+// Control bytes a terminal acts on; none may reach it from a file.
+std::string FirstControlByte(const std::string& text) {
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte < 0x20 && byte != '\n') || byte == 0x7F) return "byte " + std::to_string(byte);
+  }
+  return {};
+}
+
+// --- A library named as anything but a module never runs -----------------
+
+struct LibraryCase {
+  const char* name;
+  const char* fileName;                // the library copied under this name
+  std::vector<std::string> arguments;  // "{file}" is replaced by fileName
+  int exitCode;
+  const char* mentions;                // a text standard output or error must hold
+};
+
+void PrintTo(const LibraryCase& c, std::ostream* out) { *out << c.name; }
+
+const LibraryCase kLibraryCases[] = {
+    {"InfoOnPng", "depth.png", {"info", "{file}"}, 0, "It was not loaded"},
+    {"InfoOnExr", "depth.exr", {"info", "{file}"}, 0, "fxhost probe depth.exr"},
+    {"InfoOnNameWithoutExtension", "notes", {"info", "{file}"}, 0, "no recorded settings"},
+    {"RenderModuleArgumentPng", "depth.png", {"render", "{file}", "-o", "out.png"}, 1, "give it after -i"},
+    {"RenderModuleArgumentWithoutExtension", "notes", {"render", "{file}", "-o", "out.png"}, 1,
+     "not a loadable module"},
+    {"RenderInputPng", "depth.png", {"render", "-i", "{file}", "-o", "out.png"}, 1, "not a PNG file"},
+    {"SheetModuleArgumentExr", "depth.exr", {"sheet", "{file}", "-o", "sheet.png"}, 1, "give it after -i"},
+    {"ValidatePng", "depth.png", {"validate", "{file}", "--strictness", "1"}, 1, "not a loadable module"},
+    {"ValidateWithoutExtension", "notes", {"validate", "{file}", "--strictness", "1"}, 1, "named *.so"},
+    {"PlayExr", "depth.exr", {"play", "{file}", "--window", "320x200"}, 1, "not a loadable module"},
+};
+
+class FxhostForeignLibrary : public ::testing::TestWithParam<LibraryCase> {};
+
+RunResult RunWithMarker(const WorkFolder& folder, const std::vector<std::string>& arguments) {
+  setenv("QVX_MARKER_FILE", (folder / "marker").c_str(), 1);
+  RunResult run = RunFxhost(arguments, folder.Path());
+  unsetenv("QVX_MARKER_FILE");
+  return run;
+}
+
+TEST_P(FxhostForeignLibrary, IsNeverLoaded) {
+  const LibraryCase& c = GetParam();
+  WorkFolder folder;
+  std::filesystem::copy_file(QVX_MARKER_LIBRARY_PATH, folder / c.fileName);
+  std::vector<std::string> arguments;
+  for (const std::string& argument : c.arguments) arguments.push_back(argument == "{file}" ? c.fileName : argument);
+  const RunResult run = RunWithMarker(folder, arguments);
+  EXPECT_FALSE(std::filesystem::exists(folder / "marker")) << "the library's constructor ran\n" << run.out << run.err;
+  EXPECT_EQ(run.exitCode, c.exitCode) << run.out << run.err;
+  EXPECT_NE((run.out + run.err).find(c.mentions), std::string::npos) << run.out << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FxhostForeignLibrary, ::testing::ValuesIn(kLibraryCases),
+                         [](const ::testing::TestParamInfo<LibraryCase>& c) { return std::string(c.param.name); });
+
+// The same library named as a module is loaded, and its constructor runs:
+// the marker's absence above means something.
+TEST(FxhostForeignLibrary, NamedAsAModuleItIsLoaded) {
+  WorkFolder folder;
+  std::filesystem::copy_file(QVX_MARKER_LIBRARY_PATH, folder / "marker-module.so");
+  const RunResult run = RunWithMarker(folder, {"info", "marker-module.so"});
+  EXPECT_TRUE(std::filesystem::exists(folder / "marker")) << run.err;
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.LastErrorLine().find("exports no plugMain"), std::string::npos) << run.err;
+}
+
+// --- What a file says is printed escaped, one entry a line ----------------
+
+const char kForgedModule[] = "x\nTAG:Module=Evil";
+const char kTerminalControls[] = "\x1B]0;owned\x07\x1B[2J";
+
+struct TaggedVideoCase {
+  const char* container;
+  bool metadataTags;  // mp4 and mov keep free-form keys only with use_metadata_tags
+};
+
+void PrintTo(const TaggedVideoCase& c, std::ostream* out) { *out << c.container; }
+
+class FxhostInfoTags : public ::testing::TestWithParam<TaggedVideoCase> {};
+
+TEST_P(FxhostInfoTags, ForgedValuesStayOnTheirLineAndAreEscaped) {
+  WorkFolder folder;
+  const std::string file = std::string("tagged.") + GetParam().container;
+  std::vector<std::string> arguments = {"-f", "lavfi", "-i", "color=c=gray:s=16x16:d=0.1", "-c:v", "mpeg4",
+                                        "-metadata", std::string("Module=") + kForgedModule,
+                                        "-metadata", std::string("Comment=") + kTerminalControls};
+  if (GetParam().metadataTags) arguments.insert(arguments.end(), {"-movflags", "use_metadata_tags"});
+  arguments.push_back(file);
+  ASSERT_EQ(RunFfmpeg(arguments, folder.Path()), "");
+
+  const RunResult run = RunFxhost({"info", file}, folder.Path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(FirstControlByte(run.out), "") << run.out;
+  int moduleLines = 0;
+  for (const std::string& line : Lines(run.out)) {
+    EXPECT_NE(line.rfind("TAG:", 0), 0u) << "a forged entry: " << line;
+    if (line.rfind("Module: ", 0) == 0 || line.rfind("MODULE: ", 0) == 0) {
+      ++moduleLines;
+      EXPECT_EQ(line.substr(8), "x\\nTAG:Module=Evil");
+    }
+  }
+  EXPECT_EQ(moduleLines, 1) << run.out;
+  EXPECT_NE(run.out.find(": \\e]0;owned\\x07\\e[2J\n"), std::string::npos) << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Containers, FxhostInfoTags,
+                         ::testing::Values(TaggedVideoCase{"mp4", true}, TaggedVideoCase{"mkv", false},
+                                           TaggedVideoCase{"mov", true}, TaggedVideoCase{"nut", false}),
+                         [](const ::testing::TestParamInfo<TaggedVideoCase>& c) {
+                           return std::string(c.param.container);
+                         });
+
+// A PNG whose text chunks hold newlines and terminal controls, in tEXt, zTXt
+// and iTXt chunks alike.
+void WritePngWithTexts(const std::string& path, const std::vector<png_text>& texts) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_init_io(png, file);
+  png_set_IHDR(png, info, 2, 2, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_set_text(png, info, texts.data(), static_cast<int>(texts.size()));
+  png_write_info(png, info);
+  png_byte rows[2][2] = {{0, 64}, {128, 255}};
+  for (auto& row : rows) png_write_row(png, row);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  std::fclose(file);
+}
+
+TEST(FxhostInfoTexts, PngTextChunksArePrintedEscaped) {
+  WorkFolder folder;
+  std::string forged = kForgedModule;
+  std::string controls = kTerminalControls;
+  std::string multiLine = "first\r\nsecond\tthird\\";
+  std::vector<png_text> texts(3);
+  texts[0].compression = PNG_TEXT_COMPRESSION_NONE;
+  texts[0].key = const_cast<char*>("Module");
+  texts[0].text = forged.data();
+  texts[1].compression = PNG_TEXT_COMPRESSION_zTXt;
+  texts[1].key = const_cast<char*>("Comment");
+  texts[1].text = controls.data();
+  texts[2].compression = PNG_ITXT_COMPRESSION_NONE;
+  texts[2].key = const_cast<char*>("Input");
+  texts[2].text = multiLine.data();
+  WritePngWithTexts(folder / "texts.png", texts);
+
+  const RunResult run = RunFxhost({"info", "texts.png"}, folder.Path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(FirstControlByte(run.out), "") << run.out;
+  const std::vector<std::string> lines = Lines(run.out);
+  const std::vector<std::string> expected = {"File:         texts.png", "Module: x\\nTAG:Module=Evil",
+                                             "Comment: \\e]0;owned\\x07\\e[2J",
+                                             "Input: first\\r\\nsecond\\tthird\\\\"};
+  EXPECT_EQ(lines, expected);
+}
+
+// --- File names are files, never ffmpeg protocols --------------------------
+
+struct FileNameCase {
+  const char* name;
+  const char* video;  // a file name or a path in a folder with a protocol-like name
+};
+
+void PrintTo(const FileNameCase& c, std::ostream* out) { *out << c.name; }
+
+class FxhostProtocolNames : public ::testing::TestWithParam<FileNameCase> {};
+
+TEST_P(FxhostProtocolNames, AreReadAndWrittenAsPlainFiles) {
+  WorkFolder folder;
+  const std::string video = GetParam().video;
+  std::filesystem::create_directories(std::filesystem::path(folder / video).parent_path());
+  ASSERT_EQ(RunFfmpeg({"-f", "lavfi", "-i", "color=c=gray:s=16x16:d=0.1", "-c:v", "ffv1", "-pix_fmt", "gray16le",
+                       "-metadata", "Module=Named", "file:" + video},
+                      folder.Path()),
+            "");
+  const RunResult info = RunFxhost({"info", video}, folder.Path());
+  EXPECT_EQ(info.exitCode, 0) << info.err;
+  EXPECT_NE(info.out.find(": Named\n"), std::string::npos) << info.out;  // Matroska writes MODULE
+
+  const std::string output = std::filesystem::path(video).parent_path().empty()
+                                 ? "out.mkv"
+                                 : (std::filesystem::path(video).parent_path() / "out.mkv").string();
+  const RunResult render = RunFxhost({"render", "-i", video, "--frames", "2", "-o", output}, folder.Path());
+  EXPECT_EQ(render.exitCode, 0) << render.err;
+  EXPECT_TRUE(std::filesystem::is_regular_file(folder / output)) << render.err;
+  const RunResult outputInfo = RunFxhost({"info", output}, folder.Path());
+  EXPECT_EQ(outputInfo.exitCode, 0) << outputInfo.err;
+  EXPECT_NE(outputInfo.out.find("Quorvalentix"), std::string::npos) << outputInfo.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, FxhostProtocolNames,
+                         ::testing::Values(FileNameCase{"ClockTime", "12:30.mkv"},
+                                           FileNameCase{"ConcatFolder", "concat:a|b/depth.mkv"},
+                                           FileNameCase{"SubfileFolder", "subfile:x/depth.mkv"}),
+                         [](const ::testing::TestParamInfo<FileNameCase>& c) { return std::string(c.param.name); });
+
+}  // namespace
+}  // namespace qvx::test
