@@ -4,7 +4,14 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
 #include <cstdlib>
+#include <fstream>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -225,6 +232,82 @@ INSTANTIATE_TEST_SUITE_P(Names, FxhostProtocolNames,
                                            FileNameCase{"ConcatFolder", "concat:a|b/depth.mkv"},
                                            FileNameCase{"SubfileFolder", "subfile:x/depth.mkv"}),
                          [](const ::testing::TestParamInfo<FileNameCase>& c) { return std::string(c.param.name); });
+
+// --- A header that declares more than the data holds -----------------------
+
+// Runs fxhost in the folder and returns its peak resident bytes (from the
+// kernel, once it has ended); its exit status in *exitCode.
+long long PeakResidentBytesOfFxhost(const std::vector<std::string>& arguments, const std::string& folder,
+                                    int* exitCode) {
+  const pid_t child = fork();
+  if (child == 0) {
+    if (chdir(folder.c_str()) != 0) _exit(126);
+    const int quiet = open("/dev/null", O_WRONLY);
+    dup2(quiet, STDOUT_FILENO);
+    dup2(quiet, STDERR_FILENO);
+    std::vector<char*> argv = {const_cast<char*>(QVX_FXHOST_PATH)};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  struct rusage usage {};
+  if (child < 0 || wait4(child, &status, 0, &usage) != child) return -1;
+  *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return static_cast<long long>(usage.ru_maxrss) * 1024;
+}
+
+// 16384x16384 RGBA at 16 bits declares 2.1 GB of pixels; its 2.2 MB of
+// compressed data (incompressible bytes) pass the deflate-ratio check but
+// hold only the first few rows.
+std::string WriteDamagedHugePng(const std::string& path) {
+  auto big = [](uint32_t value) {
+    const char bytes[4] = {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+                           static_cast<char>(value >> 8), static_cast<char>(value)};
+    return std::string(bytes, 4);
+  };
+  auto chunk = [&](const std::string& type, const std::string& data) {
+    const std::string body = type + data;
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
+    return big(static_cast<uint32_t>(data.size())) + body + big(static_cast<uint32_t>(crc));
+  };
+  const size_t rowBytes = 1 + 16384 * 8;
+  std::string rows(17 * rowBytes, '\0');
+  uint32_t state = 12345;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    state = state * 1664525u + 1013904223u;
+    rows[i] = i % rowBytes == 0 ? '\0' : static_cast<char>(state >> 24);  // filter byte 0, then noise
+  }
+  std::string compressed(compressBound(static_cast<uLong>(rows.size())), '\0');
+  uLongf compressedSize = static_cast<uLongf>(compressed.size());
+  compress(reinterpret_cast<Bytef*>(compressed.data()), &compressedSize, reinterpret_cast<const Bytef*>(rows.data()),
+           static_cast<uLong>(rows.size()));
+  compressed.resize(compressedSize);
+  const std::string header = big(16384) + big(16384) + std::string("\x10\x06\x00\x00\x00", 5);
+  std::ofstream file(path, std::ios::binary);
+  file << "\x89PNG\r\n\x1a\n" << chunk("IHDR", header) << chunk("IDAT", compressed) << chunk("IEND", "");
+  return compressed;
+}
+
+TEST(FxhostDamagedPng, FailsBeforeTakingMoreThanAFewTimesItsSize) {
+  WorkFolder folder;
+  WriteDamagedHugePng(folder / "damaged.png");
+  const auto fileBytes = static_cast<long long>(std::filesystem::file_size(folder / "damaged.png"));
+  ASSERT_GT(fileBytes, 2'080'000);  // enough to pass the deflate-ratio check: libpng gets to read it
+  int exitCode = -1;
+  const long long peak = PeakResidentBytesOfFxhost({"render", "-i", "damaged.png", "-o", "out.png"}, folder.Path(),
+                                                   &exitCode);
+  EXPECT_EQ(exitCode, 1);
+  const RunResult run = RunFxhost({"render", "-i", "damaged.png", "-o", "out.png"}, folder.Path());
+  EXPECT_NE(run.LastErrorLine().find("truncated or damaged PNG"), std::string::npos) << run.err;
+  // fxhost itself takes some tens of megabytes before any picture (its
+  // libraries, the GL driver's code mapped in); the picture may add a few
+  // times the file's size, never the 2.1 GB its header declares.
+  const long long bound = 64'000'000 + 4 * fileBytes;
+  EXPECT_LT(peak, bound) << "peak " << peak / 1000000 << " MB for a " << fileBytes / 1000 << " kB file";
+  EXPECT_FALSE(std::filesystem::exists(folder / "out.png"));
+}
 
 }  // namespace
 }  // namespace qvx::test

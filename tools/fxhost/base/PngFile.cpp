@@ -115,11 +115,28 @@ File OpenPngForReading(const std::string& path) {
   return file;
 }
 
+// The picture grows as rows arrive: a header may declare far more pixels
+// than the file's data holds (damaged, or made to exhaust memory), so no
+// buffer is sized from the header and filled ahead of the data.
 struct ReadResult {
   Image image;
-  std::vector<png_byte> pixels;
-  std::vector<png_bytep> rows;
+  std::vector<png_byte> row;          // one decoded row (non-interlaced pictures)
+  std::vector<png_byte> passPixels;   // the whole picture (interlaced: every pass revisits every row)
+  std::vector<png_bytep> passRows;
 };
+
+// Appends one decoded row of 8- or 16-bit (big-endian) samples.
+void AppendRow(Image& image, const png_byte* row) {
+  const size_t rowSamples = static_cast<size_t>(image.width) * image.channels;
+  const size_t at = image.samples.size();
+  image.samples.resize(at + rowSamples);
+  uint16_t* out = image.samples.data() + at;
+  if (image.bitDepth == 16) {
+    for (size_t i = 0; i < rowSamples; ++i) out[i] = static_cast<uint16_t>((row[2 * i] << 8) | row[2 * i + 1]);
+  } else {
+    for (size_t i = 0; i < rowSamples; ++i) out[i] = row[i];
+  }
+}
 
 // Returns false with errorText filled when libpng gave up.
 bool ReadWithLibpng(FILE* file, ReadResult* result, ErrorText* errorText) {
@@ -146,16 +163,29 @@ bool ReadWithLibpng(FILE* file, ReadResult* result, ErrorText* errorText) {
   if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
   if (colourType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(png);
   if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
-  png_set_interlace_handling(png);
+  const int passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
 
   result->image.channels = png_get_channels(png, info);
   result->image.bitDepth = png_get_bit_depth(png, info) == 16 ? 16 : 8;
   const size_t rowBytes = png_get_rowbytes(png, info);
-  result->pixels.resize(rowBytes * height);
-  result->rows.resize(height);
-  for (png_uint_32 y = 0; y < height; ++y) result->rows[y] = result->pixels.data() + y * rowBytes;
-  png_read_image(png, result->rows.data());
+  // Address space for the declared picture, but no page of it is touched
+  // (and so taken) before its row has arrived.
+  result->image.samples.reserve(static_cast<size_t>(width) * height * result->image.channels);
+  if (passes == 1) {
+    result->row.resize(rowBytes);
+    for (png_uint_32 y = 0; y < height; ++y) {
+      png_read_row(png, result->row.data(), nullptr);
+      AppendRow(result->image, result->row.data());
+    }
+  } else {
+    // Rarely used for depth; the passes need the whole picture at once.
+    result->passPixels.resize(rowBytes * height);
+    result->passRows.resize(height);
+    for (png_uint_32 y = 0; y < height; ++y) result->passRows[y] = result->passPixels.data() + y * rowBytes;
+    png_read_image(png, result->passRows.data());
+    for (png_uint_32 y = 0; y < height; ++y) AppendRow(result->image, result->passRows[y]);
+  }
   png_read_end(png, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
   return true;
@@ -261,22 +291,7 @@ bool ReadTextsWithLibpng(FILE* file, Metadata* metadata, ErrorText* errorText) {
 
 }  // namespace
 
-Image ReadPng(const std::string& path) {
-  std::unique_ptr<ReadResult> result = ReadPngFile(path);
-  Image& image = result->image;
-  image.samples.resize(static_cast<size_t>(image.width) * image.height * image.channels);
-  const size_t rowSamples = static_cast<size_t>(image.width) * image.channels;
-  for (uint32_t y = 0; y < image.height; ++y) {
-    const png_byte* row = result->rows[y];
-    uint16_t* out = image.samples.data() + y * rowSamples;
-    if (image.bitDepth == 16) {
-      for (size_t i = 0; i < rowSamples; ++i) out[i] = static_cast<uint16_t>((row[2 * i] << 8) | row[2 * i + 1]);
-    } else {
-      for (size_t i = 0; i < rowSamples; ++i) out[i] = row[i];
-    }
-  }
-  return std::move(result->image);
-}
+Image ReadPng(const std::string& path) { return std::move(ReadPngFile(path)->image); }
 
 void WritePng(const std::string& path, uint32_t width, uint32_t height, uint32_t channels, uint32_t bitDepth,
               const void* rows, size_t rowStride, int compressionLevel, const Metadata& metadata) {

@@ -137,18 +137,17 @@ InputSource::InputSource(const InputOptions& inputOptions) : options(inputOption
   }
   if (options.input.empty()) {
     kind = Kind::kScene;
-    firstRaw = MakeSyntheticScene(options.width != 0 ? options.width : kSceneWidth,
-                                  options.height != 0 ? options.height : kSceneHeight);
+    Image scene = MakeSyntheticScene(options.width != 0 ? options.width : kSceneWidth,
+                                     options.height != 0 ? options.height : kSceneHeight);
     // The scene is already 0..1 depth: it is stretched only when asked.
     DepthMappingOptions asked = options.depth;
     if (asked.range.empty() && !asked.invert && !asked.noDepthValue) {
       mapping.enabled = false;
     } else {
       if (asked.range.empty()) asked.range = "full";
-      mapping = ResolveDepthMapping(asked, firstRaw);
+      mapping = ResolveDepthMapping(asked, scene);
     }
-    first = Prepare(firstRaw);
-    current = first;
+    KeepFirst(std::move(scene));
     return;
   }
 
@@ -194,17 +193,30 @@ InputSource::InputSource(const InputOptions& inputOptions) : options(inputOption
     }
   }
 
-  firstRaw = LoadRaw(0);
-  if (firstRaw.width == 0) throw Error("'" + FrameName(0) + "' holds no frame");
+  Image raw = LoadRaw(0);
+  if (raw.width == 0) throw Error("'" + FrameName(0) + "' holds no frame");
   if (exrChannel.empty() && !(options.exr.channel.empty() && options.exr.layer.empty())) {
     throw Error(std::string(options.exr.channel.empty() ? "--layer" : "--channel") +
                 " chooses a channel of OpenEXR input, and '" + FrameName(0) + "' is no OpenEXR file");
   }
-  MeasureRange(firstRaw);
-  ChoosePictureSize();
-  first = Prepare(firstRaw);
-  current = first;
+  MeasureRange(raw);
+  KeepFirst(std::move(raw));
   if (!IsStill()) Prefetch(1);
+}
+
+void InputSource::KeepFirst(Image raw) {
+  firstRaw = RawFormat{raw.width, raw.height, raw.channels, raw.bitDepth, raw.IsFloat(), RawFormatName(raw)};
+  ChoosePictureSize();
+  first = Prepare(std::move(raw));
+}
+
+void InputSource::CheckRawFormat(const Image& raw, uint64_t position) const {
+  if (raw.channels == firstRaw.channels && raw.bitDepth == firstRaw.bitDepth && raw.IsFloat() == firstRaw.isFloat) {
+    return;
+  }
+  throw Error("'" + FrameName(position) + "' is " + RawFormatName(raw) + ", unlike the first frame (" +
+              firstRaw.name + "): every frame of a sequence must have the same format, so one depth range fits "
+              "them all");
 }
 
 InputSource::~InputSource() {
@@ -269,12 +281,8 @@ Image InputSource::LoadRaw(uint64_t position) {
 Image InputSource::Load(uint64_t position) {
   Image raw = LoadRaw(position);
   if (raw.width == 0) return raw;  // the end of a stream
-  if (!SameRawFormat(raw, firstRaw)) {
-    throw Error("'" + FrameName(position) + "' is " + RawFormatName(raw) + ", unlike the first frame (" +
-                RawFormatName(firstRaw) + "): every frame of a sequence must have the same format, so one depth "
-                "range fits them all");
-  }
-  return Prepare(raw);
+  CheckRawFormat(raw, position);
+  return Prepare(std::move(raw));
 }
 
 void InputSource::MeasureRange(const Image& firstPicture) {
@@ -289,7 +297,11 @@ void InputSource::MeasureRange(const Image& firstPicture) {
   DepthSample sample;
   if (kind == Kind::kFiles) {
     for (uint64_t position : positions) {
-      const Image raw = position == 0 ? firstPicture : LoadFile(list.files[position]);
+      if (position == 0) {
+        sample.Add(firstPicture);  // measured where it is, not copied
+        continue;
+      }
+      const Image raw = LoadFile(list.files[position]);
       if (!SameRawFormat(raw, firstPicture)) {
         throw Error("'" + FrameName(position) + "' is " + RawFormatName(raw) + ", unlike the first frame (" +
                     RawFormatName(firstPicture) + "): every frame of a sequence must have the same format, so "
@@ -325,8 +337,11 @@ void InputSource::ChoosePictureSize() {
   pictureHeight = static_cast<uint32_t>(std::max(fitted.height, 1));
 }
 
-Image InputSource::Prepare(const Image& raw) const {
-  Image mapped = ApplyDepthMapping(mapping, raw);
+// Takes the raw picture by value and lets it go as soon as it is mapped: an
+// unmapped picture is moved, never copied.
+Image InputSource::Prepare(Image raw) const {
+  Image mapped = mapping.enabled ? ApplyDepthMapping(mapping, raw) : std::move(raw);
+  raw = Image();
   if (pictureWidth != 0 && (mapped.width != pictureWidth || mapped.height != pictureHeight)) {
     return ResizeImage(mapped, pictureWidth, pictureHeight);
   }
@@ -345,21 +360,23 @@ bool InputSource::HasPicture(uint64_t frameIndex) {
   if (ended && position >= endPosition) return false;
   if (position == currentPosition) return true;
   Image loaded;
+  const bool backToFirst = position == 0 && !(next.valid() && nextPosition == position);
   if (next.valid() && nextPosition == position) {
     loaded = next.get();
   } else {
     if (next.valid()) next.wait();
     next = {};
-    loaded = position == 0 ? first : Load(position);
+    if (!backToFirst) loaded = Load(position);
   }
-  if (loaded.width == 0) {
+  if (!backToFirst && loaded.width == 0) {
     ended = true;
     endPosition = position;
     return false;
   }
-  current = std::move(loaded);
+  current = std::move(loaded);  // empty when the first picture is shown again: it is kept in `first`
+  showingFirst = backToFirst;
   currentPosition = position;
-  if (!current.SameFormat(first)) {
+  if (!showingFirst && !current.SameFormat(first)) {
     throw Error("'" + FrameName(position) + "' differs from the first picture in size (" +
                 std::to_string(current.width) + "x" + std::to_string(current.height) + ", expected " +
                 std::to_string(first.width) + "x" + std::to_string(first.height) +
@@ -375,12 +392,22 @@ const Image& InputSource::Picture(uint64_t frameIndex) {
     throw Error("the input ended after " + std::to_string(endPosition) + " frames, before frame " +
                 std::to_string(frameIndex + 1));
   }
-  return IsStill() ? first : current;
+  if (stillReleased) throw Error("the still picture's pixels were already let go after its upload");
+  return IsStill() || showingFirst ? first : current;
+}
+
+void InputSource::ReleaseStillPicture() {
+  if (!IsStill()) return;
+  // Moved-from storage is freed; clearing would keep its capacity.
+  first.samples = std::vector<uint16_t>();
+  first.floats = std::vector<float>();
+  first.holes = std::vector<uint8_t>();
+  stillReleased = true;
 }
 
 std::string InputSource::Describe() const {
   std::string text;
-  const std::string format = RawFormatName(firstRaw);
+  const std::string& format = firstRaw.name;
   switch (kind) {
     case Kind::kScene: text = "built-in scene"; break;
     case Kind::kFiles:

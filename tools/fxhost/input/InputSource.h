@@ -87,6 +87,10 @@ class InputSource {
   // differs in size from the first (without a chosen size), or the input
   // has ended.
   const Image& Picture(uint64_t frameIndex);
+  // For a still input whose picture has been uploaded for good: lets its
+  // pixels go (a render needs them only once), keeping its size and format.
+  // Picture() is refused afterwards.
+  void ReleaseStillPicture();
   // "built-in scene 1280x720", "depth.png (16-bit grey), ..., depth range 500 to 4000 (auto ...)"
   std::string Describe() const;
   // How raw values become the depth the module sees.
@@ -100,9 +104,11 @@ class InputSource {
   Image LoadFile(const std::string& path, std::string* channel = nullptr) const;
   Image Load(uint64_t position);
   void ChoosePictureSize();
-  Image Prepare(const Image& raw) const;
+  Image Prepare(Image raw) const;
   void Prefetch(uint64_t position);
   void MeasureRange(const Image& firstRaw);
+  void KeepFirst(Image firstRaw);
+  void CheckRawFormat(const Image& raw, uint64_t position) const;
   std::string FrameName(uint64_t position) const;
 
   Kind kind = Kind::kScene;
@@ -118,11 +124,23 @@ class InputSource {
   std::unique_ptr<ScratchFile> scratch;     // standard input that does
   std::string exrChannel;                   // the channel read from OpenEXR input
   DepthMapping mapping;
-  Image firstRaw;
+  // The first picture as read: only its format and size are kept, so a
+  // large picture is held once (prepared, in `first`), not twice.
+  struct RawFormat {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t channels = 0;
+    uint32_t bitDepth = 0;
+    bool isFloat = false;
+    std::string name;  // "16-bit grey", ...
+  };
+  RawFormat firstRaw;
   uint32_t pictureWidth = 0;   // what Prepare scales every picture to (0: its own size)
   uint32_t pictureHeight = 0;
   Image first;
-  Image current;
+  Image current;             // the picture shown, unless that is the first (then empty)
+  bool showingFirst = true;
+  bool stillReleased = false;
   uint64_t currentPosition = 0;
   std::future<Image> next;
   uint64_t nextPosition = 0;
