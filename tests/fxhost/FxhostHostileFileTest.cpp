@@ -193,6 +193,39 @@ TEST(FxhostInfoTexts, PngTextChunksArePrintedEscaped) {
   EXPECT_EQ(lines, expected);
 }
 
+// An international text chunk holding a NUL in its value (made by hand:
+// libpng writes texts only up to their first NUL): nothing after it is lost.
+TEST(FxhostInfoTexts, ANulInsideAValueDoesNotCutIt) {
+  WorkFolder folder;
+  auto big = [](uint32_t value) {
+    const char bytes[4] = {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+                           static_cast<char>(value >> 8), static_cast<char>(value)};
+    return std::string(bytes, 4);
+  };
+  auto chunk = [&](const std::string& type, const std::string& data) {
+    const std::string body = type + data;
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
+    return big(static_cast<uint32_t>(data.size())) + body + big(static_cast<uint32_t>(crc));
+  };
+  // keyword, NUL, uncompressed (0, 0), empty language and translated keyword, the text
+  const std::string itxt = std::string("Input\0\0\0\0\0", 10) + std::string("before\0after", 12);
+  const std::string row = std::string("\0\x40", 2);  // filter byte 0, one grey sample
+  std::string compressed(64, '\0');
+  uLongf compressedSize = static_cast<uLongf>(compressed.size());
+  const std::string rows = row + row;
+  compress(reinterpret_cast<Bytef*>(compressed.data()), &compressedSize, reinterpret_cast<const Bytef*>(rows.data()),
+           static_cast<uLong>(rows.size()));
+  compressed.resize(compressedSize);
+  {
+    std::ofstream file(folder / "nul.png", std::ios::binary);
+    file << "\x89PNG\r\n\x1a\n" << chunk("IHDR", big(1) + big(2) + std::string("\x08\x00\x00\x00\x00", 5))
+         << chunk("iTXt", itxt) << chunk("IDAT", compressed) << chunk("IEND", "");
+  }
+  const RunResult run = RunFxhost({"info", "nul.png"}, folder.Path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("Input: before\\x00after\n"), std::string::npos) << run.out;
+}
+
 // --- File names are files, never ffmpeg protocols --------------------------
 
 struct FileNameCase {

@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "tools/fxhost/base/Error.h"
+#include "tools/fxhost/base/PngText.h"
 
 // libpng reports errors by longjmp. Every C++ object the jump could skip over
 // lives on the heap behind a pointer made before setjmp, so nothing with a
@@ -278,12 +280,18 @@ bool ReadTextsWithLibpng(FILE* file, Metadata* metadata, ErrorText* errorText) {
   }
   png_init_io(png, file);
   png_set_sig_bytes(png, 8);
+  // The text chunks arrive as they are stored and are decoded here: libpng's
+  // own text list ends every value at its first NUL.
+  static const png_byte kTextChunks[] = "tEXt\0zTXt\0iTXt";
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_ALWAYS, kTextChunks, 3);
   png_read_info(png, info);
-  png_textp texts = nullptr;
-  const int count = png_get_text(png, info, &texts, nullptr);
+  png_unknown_chunkp chunks = nullptr;
+  const int count = png_get_unknown_chunks(png, info, &chunks);
   for (int i = 0; i < count; ++i) {
-    const size_t length = texts[i].compression >= PNG_ITXT_COMPRESSION_NONE ? texts[i].itxt_length : texts[i].text_length;
-    metadata->push_back({texts[i].key, std::string(texts[i].text != nullptr ? texts[i].text : "", length)});
+    const std::string_view type(reinterpret_cast<const char*>(chunks[i].name), 4);
+    const std::string_view data(reinterpret_cast<const char*>(chunks[i].data), chunks[i].size);
+    MetadataEntry entry;
+    if (DecodePngTextChunk(type, data, &entry)) metadata->push_back(std::move(entry));
   }
   png_destroy_read_struct(&png, &info, nullptr);
   return true;
