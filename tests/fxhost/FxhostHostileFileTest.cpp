@@ -63,7 +63,9 @@ const LibraryCase kLibraryCases[] = {
     {"SheetModuleArgumentExr", "depth.exr", {"sheet", "{file}", "-o", "sheet.png"}, 1, "give it after -i"},
     {"ValidatePng", "depth.png", {"validate", "{file}", "--strictness", "1"}, 1, "not a loadable module"},
     {"ValidateWithoutExtension", "notes", {"validate", "{file}", "--strictness", "1"}, 1, "named *.so"},
-    {"PlayExr", "depth.exr", {"play", "{file}", "--window", "320x200"}, 1, "not a loadable module"},
+    // The script ends the window should it ever open (as it did when the library was loaded).
+    {"PlayExr", "depth.exr", {"play", "{file}", "--window", "320x200", "--script", "quit.txt"}, 1,
+     "not a loadable module"},
 };
 
 class FxhostForeignLibrary : public ::testing::TestWithParam<LibraryCase> {};
@@ -79,6 +81,7 @@ TEST_P(FxhostForeignLibrary, IsNeverLoaded) {
   const LibraryCase& c = GetParam();
   WorkFolder folder;
   std::filesystem::copy_file(QVX_MARKER_LIBRARY_PATH, folder / c.fileName);
+  std::ofstream(folder / "quit.txt") << "quit\n";
   std::vector<std::string> arguments;
   for (const std::string& argument : c.arguments) arguments.push_back(argument == "{file}" ? c.fileName : argument);
   const RunResult run = RunWithMarker(folder, arguments);
