@@ -296,8 +296,9 @@ long long PeakResidentBytesOfFxhost(const std::vector<std::string>& arguments, c
 
 // 16384x16384 RGBA at 16 bits declares 2.1 GB of pixels; its 2.2 MB of
 // compressed data (incompressible bytes) pass the deflate-ratio check but
-// hold only the first few rows.
-std::string WriteDamagedHugePng(const std::string& path) {
+// hold only the first few rows (interlaced: rows of the first pass, until a
+// filter byte is out of range).
+std::string WriteDamagedHugePng(const std::string& path, bool interlaced) {
   auto big = [](uint32_t value) {
     const char bytes[4] = {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
                            static_cast<char>(value >> 8), static_cast<char>(value)};
@@ -320,15 +321,18 @@ std::string WriteDamagedHugePng(const std::string& path) {
   compress(reinterpret_cast<Bytef*>(compressed.data()), &compressedSize, reinterpret_cast<const Bytef*>(rows.data()),
            static_cast<uLong>(rows.size()));
   compressed.resize(compressedSize);
-  const std::string header = big(16384) + big(16384) + std::string("\x10\x06\x00\x00\x00", 5);
+  const std::string header =
+      big(16384) + big(16384) + std::string(interlaced ? "\x10\x06\x00\x00\x01" : "\x10\x06\x00\x00\x00", 5);
   std::ofstream file(path, std::ios::binary);
   file << "\x89PNG\r\n\x1a\n" << chunk("IHDR", header) << chunk("IDAT", compressed) << chunk("IEND", "");
   return compressed;
 }
 
-TEST(FxhostDamagedPng, FailsBeforeTakingMoreThanAFewTimesItsSize) {
+class FxhostDamagedPng : public ::testing::TestWithParam<bool> {};
+
+TEST_P(FxhostDamagedPng, FailsBeforeTakingMoreThanAFewTimesItsSize) {
   WorkFolder folder;
-  WriteDamagedHugePng(folder / "damaged.png");
+  WriteDamagedHugePng(folder / "damaged.png", GetParam());
   const auto fileBytes = static_cast<long long>(std::filesystem::file_size(folder / "damaged.png"));
   ASSERT_GT(fileBytes, 2'080'000);  // enough to pass the deflate-ratio check: libpng gets to read it
   int exitCode = -1;
@@ -344,6 +348,11 @@ TEST(FxhostDamagedPng, FailsBeforeTakingMoreThanAFewTimesItsSize) {
   EXPECT_LT(peak, bound) << "peak " << peak / 1000000 << " MB for a " << fileBytes / 1000 << " kB file";
   EXPECT_FALSE(std::filesystem::exists(folder / "out.png"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, FxhostDamagedPng, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& interlaced) {
+                           return std::string(interlaced.param ? "Interlaced" : "NotInterlaced");
+                         });
 
 }  // namespace
 }  // namespace qvx::test

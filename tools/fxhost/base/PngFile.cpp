@@ -123,7 +123,7 @@ File OpenPngForReading(const std::string& path) {
 struct ReadResult {
   Image image;
   std::vector<png_byte> row;          // one decoded row (non-interlaced pictures)
-  std::vector<png_byte> passPixels;   // the whole picture (interlaced: every pass revisits every row)
+  std::unique_ptr<png_byte[]> passPixels;  // the whole picture (interlaced: every pass revisits every row)
   std::vector<png_bytep> passRows;
 };
 
@@ -181,10 +181,11 @@ bool ReadWithLibpng(FILE* file, ReadResult* result, ErrorText* errorText) {
       AppendRow(result->image, result->row.data());
     }
   } else {
-    // Rarely used for depth; the passes need the whole picture at once.
-    result->passPixels.resize(rowBytes * height);
+    // Rarely used for depth; the passes need the whole picture at once. Left
+    // unfilled: a page is taken only once a pass writes into its rows.
+    result->passPixels.reset(new png_byte[rowBytes * height]);
     result->passRows.resize(height);
-    for (png_uint_32 y = 0; y < height; ++y) result->passRows[y] = result->passPixels.data() + y * rowBytes;
+    for (png_uint_32 y = 0; y < height; ++y) result->passRows[y] = result->passPixels.get() + y * rowBytes;
     png_read_image(png, result->passRows.data());
     for (png_uint_32 y = 0; y < height; ++y) AppendRow(result->image, result->passRows[y]);
   }
