@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <filesystem>
@@ -353,6 +354,55 @@ INSTANTIATE_TEST_SUITE_P(Layouts, FxhostDamagedPng, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& interlaced) {
                            return std::string(interlaced.param ? "Interlaced" : "NotInterlaced");
                          });
+
+// The interlaced path decodes into a whole-picture buffer left unfilled:
+// every pixel must still come from the file. The same 16-bit depth, stored
+// interlaced and not, renders to the same pixels.
+TEST(FxhostInterlacedPng, RendersAsTheSamePictureNotInterlaced) {
+  WorkFolder folder;
+  const uint32_t width = 37;  // odd sizes: every Adam7 pass has partial blocks
+  const uint32_t height = 23;
+  std::vector<png_uint_16> values(static_cast<size_t>(width) * height);
+  for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<png_uint_16>(1000 + (i * 7919) % 60000);
+  for (const bool interlaced : {false, true}) {
+    const std::string path = folder / (interlaced ? "adam7.png" : "plain.png");
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, file);
+    png_set_IHDR(png, info, width, height, 16, PNG_COLOR_TYPE_GRAY,
+                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<png_byte> bytes(values.size() * 2);
+    for (size_t i = 0; i < values.size(); ++i) {
+      bytes[2 * i] = static_cast<png_byte>(values[i] >> 8);
+      bytes[2 * i + 1] = static_cast<png_byte>(values[i] & 0xFF);
+    }
+    std::vector<png_bytep> rows(height);
+    for (uint32_t y = 0; y < height; ++y) rows[y] = bytes.data() + static_cast<size_t>(y) * width * 2;
+    png_write_image(png, rows.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+  }
+  for (const char* name : {"plain", "adam7"}) {
+    const RunResult run = RunFxhost({"render", "-i", std::string(name) + ".png", "--range", "1000:61000", "--param",
+                                     "Colormap=Turbo", "-o", std::string(name) + "-out.png"},
+                                    folder.Path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+  }
+  const Picture plain = ReadPicture(folder / "plain-out.png");
+  const Picture adam7 = ReadPicture(folder / "adam7-out.png");
+  ASSERT_EQ(plain.width, width);
+  ASSERT_EQ(plain.height, height);
+  EXPECT_EQ(adam7.samples, plain.samples);
+  // Turbo spreads the depths over many colours: equal outputs mean equal inputs here.
+  std::vector<uint16_t> distinct(plain.samples.begin(), plain.samples.end());
+  std::sort(distinct.begin(), distinct.end());
+  EXPECT_GT(std::unique(distinct.begin(), distinct.end()) - distinct.begin(), 50);
+}
 
 }  // namespace
 }  // namespace qvx::test
