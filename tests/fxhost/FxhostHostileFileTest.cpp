@@ -230,6 +230,16 @@ TEST(FxhostInfoTexts, ANulInsideAValueDoesNotCutIt) {
   EXPECT_NE(run.out.find("Input: before\\x00after\n"), std::string::npos) << run.out;
 }
 
+// fxhost's own lines quote names and words it was given: an error about a
+// file named with a terminal sequence shows the sequence, escaped.
+TEST(FxhostErrorLine, QuotesControlCharactersEscaped) {
+  WorkFolder folder;
+  const RunResult run = RunFxhost({"render", "-i", "\x1B]0;owned\x07\x1B[2J.png", "-o", "out.png"}, folder.Path());
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(FirstControlByte(run.err), "") << run.err;
+  EXPECT_NE(run.LastErrorLine().find("\\e]0;owned\\x07\\e[2J.png"), std::string::npos) << run.err;
+}
+
 // --- File names are files, never ffmpeg protocols --------------------------
 
 struct FileNameCase {

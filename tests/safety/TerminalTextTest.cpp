@@ -47,6 +47,32 @@ TEST_P(TerminalText, EscapesControlsAndKeepsEverythingElse) {
 INSTANTIATE_TEST_SUITE_P(Cases, TerminalText, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<EscapeCase>& c) { return std::string(c.param.name); });
 
+struct ControlCase {
+  const char* name;
+  std::string text;
+  std::string printed;
+};
+
+void PrintTo(const ControlCase& c, std::ostream* out) { *out << c.name; }
+
+const ControlCase kControlCases[] = {
+    {"WindowsPathKept", "C:\\depth\\frame.png", "C:\\depth\\frame.png"},
+    {"EscapeSequence", "'\x1B[2Jx.png' does not exist", "'\\e[2Jx.png' does not exist"},
+    {"BellAndTab", "a\x07" "b\tc", "a\\x07b\\tc"},
+    {"Latin1Kept", "caf\xE9", "caf\xE9"},
+    {"Utf8Kept", "\xE2\x80\x94", "\xE2\x80\x94"},
+    {"DeleteCharacter", "\x7F", "\\x7F"},
+};
+
+class ControlCharacters : public ::testing::TestWithParam<ControlCase> {};
+
+TEST_P(ControlCharacters, OnlyControlsAreEscaped) {
+  EXPECT_EQ(EscapeControlCharacters(GetParam().text), GetParam().printed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ControlCharacters, ::testing::ValuesIn(kControlCases),
+                         [](const ::testing::TestParamInfo<ControlCase>& c) { return std::string(c.param.name); });
+
 TEST(TerminalTextAllBytes, NoControlByteIsEverPrintedRaw) {
   for (int byte = 0; byte < 256; ++byte) {
     const std::string printed = EscapeForTerminal(std::string(1, static_cast<char>(byte)));

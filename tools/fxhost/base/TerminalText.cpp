@@ -78,4 +78,17 @@ std::string EscapeForTerminal(std::string_view text) {
   return out;
 }
 
+std::string EscapeControlCharacters(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == 0x1B) out += "\\e";
+    else if (byte == '\t') out += "\\t";
+    else if (byte < 0x20 || byte == 0x7F) AppendHex(out, byte);
+    else out.push_back(c);
+  }
+  return out;
+}
+
 }  // namespace fxhost

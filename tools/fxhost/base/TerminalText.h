@@ -15,4 +15,9 @@ namespace fxhost {
 // Valid UTF-8 text otherwise passes unchanged.
 std::string EscapeForTerminal(std::string_view text);
 
+// For fxhost's own lines (errors, information) that may quote a file's or a
+// library's words: only C0 controls and DEL are escaped (\e for ESC, \t,
+// \xHH), so paths with backslashes and texts in any encoding read as before.
+std::string EscapeControlCharacters(std::string_view text);
+
 }  // namespace fxhost

@@ -1,3 +1,4 @@
+#include "tools/fxhost/base/TerminalText.h"
 #include "tools/fxhost/render/SharedOptions.h"
 
 #include <CLI/CLI.hpp>
@@ -165,7 +166,7 @@ std::string ContextKind(const SharedOptions& options) {
 
 void Inform(const SharedOptions& options, const std::string& line) {
   if (options.quiet) return;
-  std::printf("%s\n", line.c_str());
+  std::printf("%s\n", EscapeControlCharacters(line).c_str());  // it may quote what a file holds
   std::fflush(stdout);
 }
 
