@@ -9,6 +9,7 @@
 //   QVX_DEFECT_HANGS_IN_FRAME  the first frame never returns
 //   QVX_DEFECT_LEAKS_GL_OBJECTS  destruction deletes neither program nor vertex array
 //   QVX_DEFECT_LEAKS_MEMORY  destruction forgets the instance without freeing it
+//   QVX_DEFECT_DISPLAYS_FOR_NULL_INSTANCE  code 7 answers 0, not the failure value, for a null handle
 #include <GL/glew.h>
 
 #include <algorithm>
@@ -196,6 +197,9 @@ extern "C" QVX_EXPORT uint64_t plugMain(uint32_t code, uint64_t input, void* han
     default: break;
   }
 
+#ifdef QVX_DEFECT_DISPLAYS_FOR_NULL_INSTANCE
+  if (code == qvx::kGetParameterDisplay && handle == nullptr) return 0;
+#endif
   Instance* instance = Live(handle);
   if (instance == nullptr) return kFailure;
   switch (code) {

@@ -132,7 +132,10 @@ INSTANTIATE_TEST_SUITE_P(
                ": no answer within the time limit of 4 s; the group was stopped during code 17 in cycle 1"}},
         Fault{"leaks_gl_objects", "120",
               {"FAIL  lifecycle: every instance destroyed leaves no GL object behind: ", " programs, ",
-               " vertex arrays more than before"}}),
+               " vertex arrays more than before"}},
+        Fault{"displays_for_null_instance", "120",
+              {"FAIL  bad-input: a null instance handle is refused by every instance code: ",
+               "code 7 with a null handle answered 0x0"}}),
     [](const ::testing::TestParamInfo<Fault>& fault) { return std::string(fault.param.variant); });
 
 // The processes whose parent is `parent`, zombies included, from /proc.

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "tools/fxhost/base/TerminalText.h"
 #include "tools/fxhost/base/Error.h"
 #include "tools/fxhost/base/Interrupt.h"
 #include "tools/fxhost/base/System.h"
@@ -109,7 +110,9 @@ int Fail(const std::string& message) {
     std::fprintf(stderr, "fxhost: error: %s\n", fxhost::Interrupted(signal).what());
     return 128 + signal;
   }
-  std::fprintf(stderr, "fxhost: error: %s\n", fxhost::Error::OneLine(message).c_str());
+  // A message may quote a file's name or words: no control character of it reaches the terminal.
+  std::fprintf(stderr, "fxhost: error: %s\n",
+               fxhost::EscapeControlCharacters(fxhost::Error::OneLine(message)).c_str());
   return 1;
 }
 

@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "tools/fxhost/base/Error.h"
+#include "tools/fxhost/base/PngText.h"
 
 // libpng reports errors by longjmp. Every C++ object the jump could skip over
 // lives on the heap behind a pointer made before setjmp, so nothing with a
@@ -115,21 +117,38 @@ File OpenPngForReading(const std::string& path) {
   return file;
 }
 
+// The picture grows as rows arrive: a header may declare far more pixels
+// than the file's data holds (damaged, or made to exhaust memory), so no
+// buffer is sized from the header and filled ahead of the data.
 struct ReadResult {
   Image image;
-  std::vector<png_byte> pixels;
-  std::vector<png_bytep> rows;
+  std::vector<png_byte> row;          // one decoded row (non-interlaced pictures)
+  std::unique_ptr<png_byte[]> passPixels;  // the whole picture (interlaced: every pass revisits every row)
+  std::vector<png_bytep> passRows;
 };
 
-// One step of reading, run by ReadWithLibpng once the header chunks are read.
-// libpng's errors jump out of it, so it keeps nothing with a destructor on its
-// own frame.
+// Appends one decoded row of 8- or 16-bit (big-endian) samples.
+void AppendRow(Image& image, const png_byte* row) {
+  const size_t rowSamples = static_cast<size_t>(image.width) * image.channels;
+  const size_t at = image.samples.size();
+  image.samples.resize(at + rowSamples);
+  uint16_t* out = image.samples.data() + at;
+  if (image.bitDepth == 16) {
+    for (size_t i = 0; i < rowSamples; ++i) out[i] = static_cast<uint16_t>((row[2 * i] << 8) | row[2 * i + 1]);
+  } else {
+    for (size_t i = 0; i < rowSamples; ++i) out[i] = row[i];
+  }
+}
+
+// One step of reading, run by ReadWithLibpng: `before` ahead of the header
+// chunks (may be null), `step` once they are read. libpng's errors jump out of
+// them, so they keep nothing with a destructor on their own frames.
 using PngReadStep = void (*)(png_structp png, png_infop info, void* context);
 
 // Sets up a libpng reader on a file OpenPngForReading has checked (its
-// signature already read), reads up to the pixels and runs `step`. Returns
-// false with errorText filled when libpng gave up.
-bool ReadWithLibpng(FILE* file, ErrorText* errorText, PngReadStep step, void* context) {
+// signature already read), runs `before`, reads up to the pixels and runs
+// `step`. Returns false with errorText filled when libpng gave up.
+bool ReadWithLibpng(FILE* file, ErrorText* errorText, PngReadStep before, PngReadStep step, void* context) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, errorText, OnPngError, OnPngWarning);
   if (png == nullptr) {
     std::snprintf(errorText->text, sizeof errorText->text, "out of memory");
@@ -142,13 +161,14 @@ bool ReadWithLibpng(FILE* file, ErrorText* errorText, PngReadStep step, void* co
   }
   png_init_io(png, file);
   png_set_sig_bytes(png, 8);
+  if (before != nullptr) before(png, info, context);
   png_read_info(png, info);
   step(png, info, context);
   png_destroy_read_struct(&png, &info, nullptr);
   return true;
 }
 
-// The pixels, into a ReadResult.
+// The pixels, into a ReadResult, row by row.
 void ReadPixels(png_structp png, png_infop info, void* context) {
   ReadResult* result = static_cast<ReadResult*>(context);
   const png_uint_32 width = png_get_image_width(png, info);
@@ -160,27 +180,50 @@ void ReadPixels(png_structp png, png_infop info, void* context) {
   if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
   if (colourType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(png);
   if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
-  png_set_interlace_handling(png);
+  const int passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
 
   result->image.channels = png_get_channels(png, info);
   result->image.bitDepth = png_get_bit_depth(png, info) == 16 ? 16 : 8;
   const size_t rowBytes = png_get_rowbytes(png, info);
-  result->pixels.resize(rowBytes * height);
-  result->rows.resize(height);
-  for (png_uint_32 y = 0; y < height; ++y) result->rows[y] = result->pixels.data() + y * rowBytes;
-  png_read_image(png, result->rows.data());
+  // Address space for the declared picture, but no page of it is touched
+  // (and so taken) before its row has arrived.
+  result->image.samples.reserve(static_cast<size_t>(width) * height * result->image.channels);
+  if (passes == 1) {
+    result->row.resize(rowBytes);
+    for (png_uint_32 y = 0; y < height; ++y) {
+      png_read_row(png, result->row.data(), nullptr);
+      AppendRow(result->image, result->row.data());
+    }
+  } else {
+    // Rarely used for depth; the passes need the whole picture at once. Left
+    // unfilled: a page is taken only once a pass writes into its rows.
+    result->passPixels.reset(new png_byte[rowBytes * height]);
+    result->passRows.resize(height);
+    for (png_uint_32 y = 0; y < height; ++y) result->passRows[y] = result->passPixels.get() + y * rowBytes;
+    png_read_image(png, result->passRows.data());
+    for (png_uint_32 y = 0; y < height; ++y) AppendRow(result->image, result->passRows[y]);
+  }
   png_read_end(png, nullptr);
+}
+
+// The text chunks arrive as they are stored and are decoded here: libpng's
+// own text list ends every value at its first NUL.
+void KeepTextChunks(png_structp png, png_infop, void*) {
+  static const png_byte kTextChunks[] = "tEXt\0zTXt\0iTXt";
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_ALWAYS, kTextChunks, 3);
 }
 
 // The text chunks met on the way to the pixels, into a Metadata.
 void ReadTexts(png_structp png, png_infop info, void* context) {
   Metadata* metadata = static_cast<Metadata*>(context);
-  png_textp texts = nullptr;
-  const int count = png_get_text(png, info, &texts, nullptr);
+  png_unknown_chunkp chunks = nullptr;
+  const int count = png_get_unknown_chunks(png, info, &chunks);
   for (int i = 0; i < count; ++i) {
-    const size_t length = texts[i].compression >= PNG_ITXT_COMPRESSION_NONE ? texts[i].itxt_length : texts[i].text_length;
-    metadata->push_back({texts[i].key, std::string(texts[i].text != nullptr ? texts[i].text : "", length)});
+    const std::string_view type(reinterpret_cast<const char*>(chunks[i].name), 4);
+    const std::string_view data(reinterpret_cast<const char*>(chunks[i].data), chunks[i].size);
+    MetadataEntry entry;
+    if (DecodePngTextChunk(type, data, &entry)) metadata->push_back(std::move(entry));
   }
 }
 
@@ -188,7 +231,7 @@ std::unique_ptr<ReadResult> ReadPngFile(const std::string& path) {
   File file = OpenPngForReading(path);
   auto result = std::make_unique<ReadResult>();
   auto errorText = std::make_unique<ErrorText>();
-  if (!ReadWithLibpng(file.get(), errorText.get(), ReadPixels, result.get())) {
+  if (!ReadWithLibpng(file.get(), errorText.get(), nullptr, ReadPixels, result.get())) {
     throw Error("cannot read '" + path + "': truncated or damaged PNG (" + errorText->text + ")");
   }
   return result;
@@ -259,22 +302,7 @@ std::vector<png_text> PngTexts(const Metadata& metadata, std::vector<std::string
 
 }  // namespace
 
-Image ReadPng(const std::string& path) {
-  std::unique_ptr<ReadResult> result = ReadPngFile(path);
-  Image& image = result->image;
-  image.samples.resize(static_cast<size_t>(image.width) * image.height * image.channels);
-  const size_t rowSamples = static_cast<size_t>(image.width) * image.channels;
-  for (uint32_t y = 0; y < image.height; ++y) {
-    const png_byte* row = result->rows[y];
-    uint16_t* out = image.samples.data() + y * rowSamples;
-    if (image.bitDepth == 16) {
-      for (size_t i = 0; i < rowSamples; ++i) out[i] = static_cast<uint16_t>((row[2 * i] << 8) | row[2 * i + 1]);
-    } else {
-      for (size_t i = 0; i < rowSamples; ++i) out[i] = row[i];
-    }
-  }
-  return std::move(result->image);
-}
+Image ReadPng(const std::string& path) { return std::move(ReadPngFile(path)->image); }
 
 void WritePng(const std::string& path, uint32_t width, uint32_t height, uint32_t channels, uint32_t bitDepth,
               const void* rows, size_t rowStride, int compressionLevel, const Metadata& metadata) {
@@ -315,7 +343,7 @@ Metadata ReadPngMetadata(const std::string& path) {
   File file = OpenPngForReading(path);
   auto metadata = std::make_unique<Metadata>();
   auto errorText = std::make_unique<ErrorText>();
-  if (!ReadWithLibpng(file.get(), errorText.get(), ReadTexts, metadata.get())) {
+  if (!ReadWithLibpng(file.get(), errorText.get(), KeepTextChunks, ReadTexts, metadata.get())) {
     throw Error("cannot read '" + path + "': truncated or damaged PNG (" + errorText->text + ")");
   }
   return std::move(*metadata);

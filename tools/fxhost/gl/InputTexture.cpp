@@ -1,5 +1,7 @@
 #include "tools/fxhost/gl/InputTexture.h"
 
+#include <algorithm>
+
 #include "tools/fxhost/base/Error.h"
 #include "tools/fxhost/gl/GLFunctions.h"
 
@@ -60,13 +62,18 @@ InputTexture::InputTexture(const Image& format, bool pad, bool nearestFiltering)
     const GLint swizzle[4] = {GL_RED, GL_RED, GL_RED, format.channels == 2 ? GL_GREEN : GL_ONE};
     glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
   }
-  // Zeros everywhere first, so the padding holds defined values.
+  // Padded, the texture is zeros everywhere first, so the padding holds
+  // defined values; unpadded, every texel is uploaded before any frame, and
+  // a texture of the picture's size is not filled twice.
+  const bool padded = descriptor.hardwareWidth != format.width || descriptor.hardwareHeight != format.height;
   const size_t bytesPerSample = format.IsFloat() ? 4 : format.bitDepth == 16 ? 2 : 1;
-  const std::vector<uint8_t> zeros(static_cast<size_t>(descriptor.hardwareWidth) * descriptor.hardwareHeight *
-                                   channels * bytesPerSample);
+  const std::vector<uint8_t> zeros(padded ? static_cast<size_t>(descriptor.hardwareWidth) *
+                                                descriptor.hardwareHeight * channels * bytesPerSample
+                                          : 0);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, textureFormat.internalFormat, static_cast<GLsizei>(descriptor.hardwareWidth),
-               static_cast<GLsizei>(descriptor.hardwareHeight), 0, pixelFormat, sampleType, zeros.data());
+               static_cast<GLsizei>(descriptor.hardwareHeight), 0, pixelFormat, sampleType,
+               padded ? zeros.data() : nullptr);
   glBindTexture(GL_TEXTURE_2D, 0);
   CheckGLError("allocating the input texture");
 }
@@ -74,18 +81,29 @@ InputTexture::InputTexture(const Image& format, bool pad, bool nearestFiltering)
 InputTexture::~InputTexture() { glDeleteTextures(1, &texture); }
 
 void InputTexture::Upload(const Image& picture) {
-  const void* pixels = picture.samples.data();
-  if (sampleType == GL_FLOAT) {
-    pixels = picture.floats.data();
-  } else if (sampleType == GL_UNSIGNED_BYTE) {
-    staging.assign(picture.samples.begin(), picture.samples.end());
-    pixels = staging.data();
-  }
   glBindTexture(GL_TEXTURE_2D, texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   // Picture row 0 (its top) goes to texture row 0, which the module samples at v = 0.
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(picture.width), static_cast<GLsizei>(picture.height),
-                  pixelFormat, sampleType, pixels);
+  if (sampleType != GL_UNSIGNED_BYTE) {
+    const void* pixels = sampleType == GL_FLOAT ? static_cast<const void*>(picture.floats.data())
+                                                : static_cast<const void*>(picture.samples.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(picture.width),
+                    static_cast<GLsizei>(picture.height), pixelFormat, sampleType, pixels);
+  } else {
+    // 8-bit samples are held in 16-bit storage: narrowed a band of rows at a
+    // time, so the narrowed copy stays small whatever the picture's size.
+    const size_t rowSamples = static_cast<size_t>(picture.width) * picture.channels;
+    const uint32_t bandRows =
+        static_cast<uint32_t>(std::max<size_t>(1, std::min<size_t>(picture.height, kStagingBytes / rowSamples)));
+    staging.resize(rowSamples * bandRows);
+    for (uint32_t top = 0; top < picture.height; top += bandRows) {
+      const uint32_t rows = std::min(bandRows, picture.height - top);
+      const uint16_t* from = picture.samples.data() + static_cast<size_t>(top) * rowSamples;
+      std::copy(from, from + static_cast<size_t>(rows) * rowSamples, staging.begin());
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, static_cast<GLint>(top), static_cast<GLsizei>(picture.width),
+                      static_cast<GLsizei>(rows), pixelFormat, sampleType, staging.data());
+    }
+  }
   glBindTexture(GL_TEXTURE_2D, 0);
   CheckGLError("uploading the input picture");
 }

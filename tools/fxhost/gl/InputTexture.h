@@ -43,7 +43,8 @@ class InputTexture {
   GLenum pixelFormat = GL_RED;
   GLenum sampleType = GL_UNSIGNED_BYTE;
   uint32_t channels = 1;
-  std::vector<uint8_t> staging;  // 8-bit samples narrowed from the picture's 16-bit storage
+  static constexpr size_t kStagingBytes = size_t{4} << 20;
+  std::vector<uint8_t> staging;  // a band of 8-bit samples narrowed from the picture's 16-bit storage
 };
 
 }  // namespace fxhost

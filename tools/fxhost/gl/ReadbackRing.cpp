@@ -1,21 +1,33 @@
 #include "tools/fxhost/gl/ReadbackRing.h"
 
+#include <algorithm>
+
 #include "tools/fxhost/base/Error.h"
 #include "tools/fxhost/gl/GLFunctions.h"
 
 namespace fxhost {
 
+size_t ReadbackRing::SlotsFor(uint32_t width, uint32_t height, size_t slotCount) {
+  const size_t bytes = static_cast<size_t>(width) * height * 4;
+  const size_t fitting = bytes == 0 ? slotCount : kLargestRingBytes / bytes;
+  return std::max<size_t>(1, std::min(slotCount, fitting));
+}
+
 ReadbackRing::ReadbackRing(uint32_t frameWidth, uint32_t frameHeight, size_t slotCount)
     : width(frameWidth), height(frameHeight), frameBytes(static_cast<size_t>(frameWidth) * frameHeight * 4),
-      slots(slotCount) {
-  for (size_t i = 0; i < slots.size(); ++i) {
-    glGenBuffers(1, &slots[i].buffer);
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, slots[i].buffer);
-    glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(frameBytes), nullptr, GL_STREAM_READ);
-    free.push_back(slots.size() - 1 - i);
-  }
+      mostSlots(SlotsFor(frameWidth, frameHeight, slotCount)) {
+  slots.reserve(mostSlots);  // Slot references stay valid as slots are added
+}
+
+size_t ReadbackRing::MakeSlot() {
+  Slot slot;
+  glGenBuffers(1, &slot.buffer);
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, slot.buffer);
+  glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(frameBytes), nullptr, GL_STREAM_READ);
   glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-  CheckGLError("making the read-back buffers");
+  slots.push_back(slot);
+  CheckGLError("making a read-back buffer");
+  return slots.size() - 1;
 }
 
 ReadbackRing::~ReadbackRing() {
@@ -26,6 +38,7 @@ ReadbackRing::~ReadbackRing() {
 }
 
 void ReadbackRing::Start(GLuint framebuffer, uint64_t frameIndex, const Consumer& consume) {
+  if (free.empty() && slots.size() < mostSlots) free.push_back(MakeSlot());
   if (free.empty()) FinishOldest(true, consume);
   const size_t number = free.back();
   free.pop_back();

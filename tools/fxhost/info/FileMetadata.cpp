@@ -1,16 +1,15 @@
 #include "tools/fxhost/info/FileMetadata.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "tools/fxhost/base/ChildProcess.h"
 #include "tools/fxhost/base/Error.h"
+#include "tools/fxhost/base/JsonReader.h"
 #include "tools/fxhost/base/PngFile.h"
 #include "tools/fxhost/base/System.h"
+#include "tools/fxhost/module/ModuleFile.h"
 
 namespace fxhost {
 namespace {
@@ -23,48 +22,57 @@ bool StartsWithPngSignature(const std::string& path) {
   return file.read(start, sizeof start) && std::memcmp(start, kPngSignature, sizeof start) == 0;
 }
 
-bool HasVideoExtension(const std::string& path) {
-  std::string extension = std::filesystem::path(path).extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  for (const char* video : {".mp4", ".mov", ".mkv", ".webm", ".avi", ".nut"})
-    if (extension == video) return true;
-  return false;
-}
-
-// ffprobe prints "TAG:key=value" lines, one per container tag.
-Metadata ReadVideoTags(const std::string& path) {
+// ffprobe names the file through its file protocol, so a name such as
+// "12:30.mkv" or "concat:a|b" is the file of that name, not a protocol.
+FileSettings ReadContainerTags(const std::string& path) {
   const std::string ffprobe = FindProgram("ffprobe");
   if (ffprobe.empty()) {
     throw Error("reading a video's settings needs ffprobe (from ffmpeg), and it is not on PATH");
   }
-  ChildProcess probe(ffprobe,
-                     {"-v", "error", "-show_entries", "format_tags", "-of", "default=noprint_wrappers=1", path},
+  ChildProcess probe(ffprobe, {"-v", "error", "-show_entries", "format_tags", "-of", "json", "file:" + path},
                      ChildOutput::kRead);
   const std::string output = probe.ReadToEnd();
-  const bool answered = probe.Wait();
-  if (!answered) throw Error("ffprobe cannot read '" + path + "': " + probe.LastOutputLine());
-  Metadata metadata;
-  std::istringstream lines(output);
-  std::string line;
-  while (std::getline(lines, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.rfind("TAG:", 0) != 0) continue;
-    const size_t equals = line.find('=');
-    if (equals == std::string::npos) continue;
-    metadata.push_back({line.substr(4, equals - 4), line.substr(equals + 1)});
+  FileSettings settings;
+  if (!probe.Wait()) {
+    settings.unreadable = probe.LastOutputLine();
+    if (settings.unreadable.empty()) settings.unreadable = "ffprobe cannot read it";
+    return settings;
   }
-  return metadata;
+  settings.entries = ParseProbeTags(output);
+  return settings;
 }
 
 }  // namespace
 
-bool IsMediaFile(const std::string& path) { return StartsWithPngSignature(path) || HasVideoExtension(path); }
+Metadata ParseProbeTags(std::string_view json) {
+  const JsonValue answer = ParseJson(json);
+  Metadata metadata;
+  const JsonValue* format = answer.Member("format");
+  const JsonValue* tags = format != nullptr ? format->Member("tags") : nullptr;
+  if (tags == nullptr) return metadata;
+  for (const auto& [key, value] : tags->members) {
+    metadata.push_back({key, value.text});  // a string's bytes, or a number as written
+  }
+  return metadata;
+}
 
-Metadata ReadMediaMetadata(const std::string& path) {
-  if (!std::filesystem::exists(path)) throw Error("'" + path + "' does not exist");
-  if (StartsWithPngSignature(path)) return ReadPngMetadata(path);
-  return ReadVideoTags(path);
+FileSettings ReadFileSettings(const std::string& path) {
+  std::error_code error;
+  const auto status = std::filesystem::status(path, error);
+  if (!std::filesystem::exists(status)) throw Error("'" + path + "' does not exist");
+  if (std::filesystem::is_directory(status)) throw Error("'" + path + "' is a folder, not a file");
+  FileSettings settings;
+  if (StartsWithPngSignature(path)) {
+    settings.entries = ReadPngMetadata(path);
+    return settings;
+  }
+  const std::string start = ReadFileStart(path);
+  settings.holdsLibrary = HasAnyLibraryHeader(reinterpret_cast<const unsigned char*>(start.data()), start.size());
+  if (settings.holdsLibrary) {
+    settings.unreadable = "it holds a program library, not a picture or video";
+    return settings;
+  }
+  return ReadContainerTags(path);
 }
 
 }  // namespace fxhost

@@ -11,9 +11,11 @@
 #include "tools/fxhost/base/Error.h"
 #include "tools/fxhost/base/OutputGuard.h"
 #include "tools/fxhost/base/PngFile.h"
+#include "tools/fxhost/base/TerminalText.h"
 #include "tools/fxhost/info/FileMetadata.h"
 #include "tools/fxhost/module/ModuleDescription.h"
 #include "tools/fxhost/module/ModuleLoader.h"
+#include "tools/fxhost/module/ModuleFile.h"
 #include "tools/fxhost/module/ModuleLocator.h"
 
 namespace fxhost {
@@ -71,12 +73,12 @@ std::string PluginTypeName(uint32_t type) {
 }
 
 std::string DescribeDefault(const ParameterDescription& parameter) {
-  if (parameter.IsTextValued()) return "\"" + parameter.defaultText + "\"";
+  if (parameter.IsTextValued()) return "\"" + EscapeForTerminal(parameter.defaultText) + "\"";
   std::string text = FormatNumber(parameter.defaultValue);
   if (parameter.type == qvx::kTypeBoolean) text += parameter.defaultValue > 0.5f ? " (on)" : " (off)";
   for (const OptionElement& element : parameter.elements) {
     if (parameter.IsOption() && element.value == parameter.defaultValue) {
-      text += " (" + element.name + ")";
+      text += " (" + EscapeForTerminal(element.name) + ")";
       break;
     }
   }
@@ -84,15 +86,17 @@ std::string DescribeDefault(const ParameterDescription& parameter) {
 }
 
 void PrintDescription(const ModuleDescription& description, const std::string& path, const Thumbnail* thumbnail) {
-  std::printf("Module:       %s\n", path.c_str());
-  std::printf("Name:         %s\n", description.name.c_str());
-  std::printf("Identifier:   %s\n", description.identifier.c_str());
+  std::printf("Module:       %s\n", EscapeForTerminal(path).c_str());
+  std::printf("Name:         %s\n", EscapeForTerminal(description.name).c_str());
+  std::printf("Identifier:   %s\n", EscapeForTerminal(description.identifier).c_str());
   std::printf("Plugin type:  %s\n", PluginTypeName(description.pluginType).c_str());
   std::printf("Interface:    %u.%u\n", description.interfaceMajorVersion, description.interfaceMinorVersion);
   std::printf("Version:      %u.%u\n", description.pluginMajorVersion, description.pluginMinorVersion);
-  std::printf("Description:  %s\n", description.description.c_str());
-  std::printf("About:        %s\n", description.about.c_str());
-  if (!description.auxiliaryText.empty()) std::printf("Auxiliary:    %s\n", description.auxiliaryText.c_str());
+  std::printf("Description:  %s\n", EscapeForTerminal(description.description).c_str());
+  std::printf("About:        %s\n", EscapeForTerminal(description.about).c_str());
+  if (!description.auxiliaryText.empty()) {
+    std::printf("Auxiliary:    %s\n", EscapeForTerminal(description.auxiliaryText).c_str());
+  }
   std::printf("Inputs:       %u to %u\n", description.minimumInputs, description.maximumInputs);
   std::printf("Capabilities: 5 %s, 16 %s\n", description.capability5 ? "yes" : "no",
               description.capability16 ? "yes" : "no");
@@ -107,11 +111,12 @@ void PrintDescription(const ModuleDescription& description, const std::string& p
   for (const ParameterDescription& parameter : description.parameters) {
     std::string elements;
     for (const OptionElement& element : parameter.elements) {
-      elements += (elements.empty() ? "" : ", ") + element.name + "=" + FormatNumber(element.value);
+      elements += (elements.empty() ? "" : ", ") + EscapeForTerminal(element.name) + "=" + FormatNumber(element.value);
     }
     const std::string range = FormatNumber(parameter.minimum) + " to " + FormatNumber(parameter.maximum);
     char row[512];
-    std::snprintf(row, sizeof row, "  %-5u %-18s %-9s %-14s %-12s %s", parameter.index, parameter.name.c_str(),
+    std::snprintf(row, sizeof row, "  %-5u %-18s %-9s %-14s %-12s %s", parameter.index,
+                  EscapeForTerminal(parameter.name).c_str(),
                   ParameterTypeName(parameter.type).c_str(), DescribeDefault(parameter).c_str(), range.c_str(),
                   elements.c_str());
     std::string line = row;
@@ -124,20 +129,57 @@ void PrintDescription(const ModuleDescription& description, const std::string& p
 
 void RegisterInfoOptions(CLI::App& command, InfoOptions& options) {
   command.add_option("module", options.module,
-                     "The module to describe (default: the Quorvalentix module built or installed with fxhost); or "
-                     "a PNG or video fxhost wrote, to print the settings recorded in it");
+                     "The module to describe (default: the Quorvalentix module built or installed with fxhost); any "
+                     "file not named as a module (*.so, *.dll, *.bundle) is never loaded, but read for the settings "
+                     "fxhost recorded in it (a PNG or video it wrote), printed with control characters escaped");
   command.add_option("--thumbnail", options.thumbnailPath,
                      "Also write the module's thumbnail picture to this PNG file (an existing one needs -y)");
   command.add_flag("-y,--overwrite", options.overwrite, "Replace the thumbnail file if it exists");
 }
 
+namespace {
+
+// The path as one word for a POSIX shell: as it is when that is safe, else
+// in single quotes.
+std::string ShellWord(const std::string& path) {
+  const bool plain = !path.empty() && path.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                                             "0123456789._/-+,:=@%") == std::string::npos;
+  if (plain) return path;
+  std::string quoted = "'";
+  for (const char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// Everything printed here comes from the file, so every text is escaped.
+void PrintFileSettings(const std::string& path) {
+  const FileSettings settings = ReadFileSettings(path);
+  std::printf("File:         %s\n", EscapeForTerminal(path).c_str());
+  for (const MetadataEntry& entry : settings.entries) {
+    std::printf("%s: %s\n", EscapeForTerminal(entry.key).c_str(), EscapeForTerminal(entry.value).c_str());
+  }
+  if (!settings.entries.empty()) return;
+  if (settings.unreadable.empty()) {
+    std::printf("(no recorded settings)\n");
+  } else {
+    std::printf("(no recorded settings: %s)\n", EscapeForTerminal(settings.unreadable).c_str());
+  }
+  if (settings.holdsLibrary) {
+    std::printf("It was not loaded: fxhost loads modules only from files named *%s.\n",
+                ModuleExtension(ThisModulePlatform()));
+  }
+  std::printf("fxhost probe %s describes what the file holds.\n", EscapeForTerminal(ShellWord(path)).c_str());
+}
+
+}  // namespace
+
 void RunInfo(const InfoOptions& options) {
-  if (!options.module.empty() && IsMediaFile(options.module)) {
-    if (!options.thumbnailPath.empty()) throw Error("--thumbnail describes a module, and '" + options.module + "' is a picture or video");
-    const Metadata metadata = ReadMediaMetadata(options.module);
-    std::printf("File:         %s\n", options.module.c_str());
-    if (metadata.empty()) std::printf("(no recorded settings)\n");
-    for (const MetadataEntry& entry : metadata) std::printf("%s: %s\n", entry.key.c_str(), entry.value.c_str());
+  // Only a file named as this platform's modules are is a module; anything
+  // else is read as a file, whatever it holds, and never loaded.
+  if (!options.module.empty() && !HasModuleName(options.module, ThisModulePlatform())) {
+    if (!options.thumbnailPath.empty()) {
+      throw Error("--thumbnail describes a module, and '" + options.module + "' is no module");
+    }
+    PrintFileSettings(options.module);
     return;
   }
   const std::string path = ResolveModulePath(options.module);

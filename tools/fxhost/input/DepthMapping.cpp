@@ -214,7 +214,11 @@ double RawDepthAt(const DepthMapping& mapping, double depth) {
   return mapping.minimum + depth * (mapping.maximum - mapping.minimum);
 }
 
-Image ApplyDepthMapping(const DepthMapping& mapping, const Image& picture) {
+namespace {
+
+// One flag per pixel, set where the picture holds no depth by the valid rule
+// (or already marked a hole); empty when every pixel holds depth.
+std::vector<uint8_t> FindHoles(const DepthMapping& mapping, const Image& picture) {
   const size_t pixels = static_cast<size_t>(picture.width) * picture.height;
   std::vector<uint8_t> holes(pixels, 0);
   bool anyHole = false;
@@ -224,11 +228,23 @@ Image ApplyDepthMapping(const DepthMapping& mapping, const Image& picture) {
     const double raw = picture.IsFloat() ? RawDepth(picture, pixel) : std::round(RawDepth(picture, pixel));
     if (sourceHole || !mapping.valid.Holds(raw)) holes[pixel] = 1, anyHole = true;
   }
+  return anyHole ? holes : std::vector<uint8_t>();
+}
+
+}  // namespace
+
+void MarkDepthHoles(const DepthMapping& mapping, Image& picture) { picture.holes = FindHoles(mapping, picture); }
+
+Image ApplyDepthMapping(const DepthMapping& mapping, const Image& picture) {
+  const size_t pixels = static_cast<size_t>(picture.width) * picture.height;
   if (!mapping.enabled) {
     Image unchanged = picture;
-    unchanged.holes = anyHole ? std::move(holes) : std::vector<uint8_t>();
+    MarkDepthHoles(mapping, unchanged);
     return unchanged;
   }
+  std::vector<uint8_t> holes = FindHoles(mapping, picture);
+  const bool anyHole = !holes.empty();
+  if (!anyHole) holes.assign(pixels, 0);
   Image mapped(picture.width, picture.height, 1, 16);
   auto map = [&](double raw, bool hole) {
     if (hole) return mapping.noDepthValue;

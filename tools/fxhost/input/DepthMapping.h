@@ -80,6 +80,9 @@ DepthMapping ResolveSceneDepthMapping(const DepthMappingOptions& options, const 
 // holes marked. With the mapping off the values pass unchanged, and only
 // the holes are marked.
 Image ApplyDepthMapping(const DepthMapping& mapping, const Image& picture);
+// Marks, in place, the pixels that hold no depth by the mapping's valid rule
+// (what ApplyDepthMapping does to a picture it leaves unmapped).
+void MarkDepthHoles(const DepthMapping& mapping, Image& picture);
 
 // The 0..1 depth (before invert) that a valid raw value maps to.
 double MapRawDepth(const DepthMapping& mapping, double raw);

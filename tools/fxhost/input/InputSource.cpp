@@ -141,11 +141,10 @@ InputSource::InputSource(const InputOptions& inputOptions) : options(inputOption
   }
   if (options.input.empty()) {
     kind = Kind::kScene;
-    firstRaw = MakeSyntheticScene(options.width != 0 ? options.width : kSceneWidth,
-                                  options.height != 0 ? options.height : kSceneHeight);
-    mapping = ResolveSceneDepthMapping(options.depth, firstRaw);
-    first = Prepare(firstRaw);
-    current = first;
+    Image scene = MakeSyntheticScene(options.width != 0 ? options.width : kSceneWidth,
+                                     options.height != 0 ? options.height : kSceneHeight);
+    mapping = ResolveSceneDepthMapping(options.depth, scene);
+    KeepFirst(std::move(scene));
     return;
   }
 
@@ -191,8 +190,8 @@ InputSource::InputSource(const InputOptions& inputOptions) : options(inputOption
     }
   }
 
-  firstRaw = LoadRaw(0);
-  if (firstRaw.width == 0) throw Error("'" + FrameName(0) + "' holds no frame");
+  Image raw = LoadRaw(0);
+  if (raw.width == 0) throw Error("'" + FrameName(0) + "' holds no frame");
   if (exrChannel.empty() && !(options.exr.channel.empty() && options.exr.layer.empty())) {
     throw Error(std::string(options.exr.channel.empty() ? "--layer" : "--channel") +
                 " chooses a channel of OpenEXR input, and '" + FrameName(0) + "' is no OpenEXR file");
@@ -201,11 +200,25 @@ InputSource::InputSource(const InputOptions& inputOptions) : options(inputOption
     throw Error("--stream chooses a video stream of input read through ffmpeg, and '" + FrameName(0) +
                 "' is no such input");
   }
-  MeasureRange(firstRaw);
-  ChoosePictureSize();
-  first = Prepare(firstRaw);
-  current = first;
+  MeasureRange(raw);
+  KeepFirst(std::move(raw));
   if (!IsStill()) Prefetch(1);
+}
+
+void InputSource::KeepFirst(Image raw) {
+  firstRaw = RawFormat{raw.width, raw.height, raw.channels, raw.bitDepth, raw.IsFloat(), RawFormatName(raw)};
+  if (options.keepFirstRaw) firstRawPicture = raw;
+  ChoosePictureSize();
+  first = Prepare(std::move(raw));
+}
+
+void InputSource::CheckRawFormat(const Image& raw, uint64_t position) const {
+  if (raw.channels == firstRaw.channels && raw.bitDepth == firstRaw.bitDepth && raw.IsFloat() == firstRaw.isFloat) {
+    return;
+  }
+  throw Error("'" + FrameName(position) + "' is " + RawFormatName(raw) + ", unlike the first frame (" +
+              firstRaw.name + "): every frame of a sequence must have the same format, so one depth range fits "
+              "them all");
 }
 
 InputSource::~InputSource() {
@@ -275,12 +288,8 @@ Image InputSource::LoadRaw(uint64_t position) {
 Image InputSource::Load(uint64_t position) {
   Image raw = LoadRaw(position);
   if (raw.width == 0) return raw;  // the end of a stream
-  if (!SameRawFormat(raw, firstRaw)) {
-    throw Error("'" + FrameName(position) + "' is " + RawFormatName(raw) + ", unlike the first frame (" +
-                RawFormatName(firstRaw) + "): every frame of a sequence must have the same format, so one depth "
-                "range fits them all");
-  }
-  return Prepare(raw);
+  CheckRawFormat(raw, position);
+  return Prepare(std::move(raw));
 }
 
 void InputSource::MeasureRange(const Image& firstPicture) {
@@ -295,7 +304,11 @@ void InputSource::MeasureRange(const Image& firstPicture) {
   DepthSample sample;
   if (kind == Kind::kFiles) {
     for (uint64_t position : positions) {
-      const Image raw = position == 0 ? firstPicture : LoadFile(list.files[position]);
+      if (position == 0) {
+        sample.Add(firstPicture);  // measured where it is, not copied
+        continue;
+      }
+      const Image raw = LoadFile(list.files[position]);
       if (!SameRawFormat(raw, firstPicture)) {
         throw Error("'" + FrameName(position) + "' is " + RawFormatName(raw) + ", unlike the first frame (" +
                     RawFormatName(firstPicture) + "): every frame of a sequence must have the same format, so "
@@ -331,8 +344,18 @@ void InputSource::ChoosePictureSize() {
   pictureHeight = static_cast<uint32_t>(std::max(fitted.height, 1));
 }
 
-Image InputSource::Prepare(const Image& raw) const {
-  Image mapped = ApplyDepthMapping(mapping, raw);
+// Takes the raw picture by value and lets it go as soon as it is mapped: an
+// unmapped picture is moved, never copied.
+Image InputSource::Prepare(Image raw) const {
+  Image mapped;
+  if (mapping.enabled) {
+    mapped = ApplyDepthMapping(mapping, raw);
+  } else {
+    // Unmapped depth keeps its samples: moved, not copied, with its holes marked.
+    mapped = std::move(raw);
+    MarkDepthHoles(mapping, mapped);
+  }
+  raw = Image();
   if (pictureWidth != 0 && (mapped.width != pictureWidth || mapped.height != pictureHeight)) {
     return ResizeImage(mapped, pictureWidth, pictureHeight);
   }
@@ -351,21 +374,23 @@ bool InputSource::HasPicture(uint64_t frameIndex) {
   if (ended && position >= endPosition) return false;
   if (position == currentPosition) return true;
   Image loaded;
+  const bool backToFirst = position == 0 && !(next.valid() && nextPosition == position);
   if (next.valid() && nextPosition == position) {
     loaded = next.get();
   } else {
     if (next.valid()) next.wait();
     next = {};
-    loaded = position == 0 ? first : Load(position);
+    if (!backToFirst) loaded = Load(position);
   }
-  if (loaded.width == 0) {
+  if (!backToFirst && loaded.width == 0) {
     ended = true;
     endPosition = position;
     return false;
   }
-  current = std::move(loaded);
+  current = std::move(loaded);  // empty when the first picture is shown again: it is kept in `first`
+  showingFirst = backToFirst;
   currentPosition = position;
-  if (!current.SameFormat(first)) {
+  if (!showingFirst && !current.SameFormat(first)) {
     throw Error("'" + FrameName(position) + "' differs from the first picture in size (" +
                 std::to_string(current.width) + "x" + std::to_string(current.height) + ", expected " +
                 std::to_string(first.width) + "x" + std::to_string(first.height) +
@@ -381,14 +406,29 @@ const Image& InputSource::Picture(uint64_t frameIndex) {
     throw Error("the input ended after " + std::to_string(endPosition) + " frames, before frame " +
                 std::to_string(frameIndex + 1));
   }
-  return IsStill() ? first : current;
+  if (stillReleased) throw Error("the still picture's pixels were already let go after its upload");
+  return IsStill() || showingFirst ? first : current;
+}
+
+void InputSource::ReleaseStillPicture() {
+  if (!IsStill()) return;
+  // Moved-from storage is freed; clearing would keep its capacity.
+  first.samples = std::vector<uint16_t>();
+  first.floats = std::vector<float>();
+  first.holes = std::vector<uint8_t>();
+  stillReleased = true;
+}
+
+SampleType InputSource::RawSampleType() const {
+  if (firstRaw.isFloat) return SampleType::kFloat32;
+  return firstRaw.bitDepth > 8 ? SampleType::kUnsigned16 : SampleType::kUnsigned8;
 }
 
 const MediaInfo* InputSource::Media() const { return video ? video.get() : stillMedia.get(); }
 
 std::string InputSource::SourceFormat() const {
   const MediaInfo* media = Media();
-  return media != nullptr ? media->DescribeSource() : RawFormatName(firstRaw);
+  return media != nullptr ? media->DescribeSource() : firstRaw.name;
 }
 
 std::string InputSource::Describe() const {

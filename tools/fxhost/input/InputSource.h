@@ -56,6 +56,7 @@ struct InputOptions {
   std::optional<uint64_t> startNumber;    // a pattern: begin here instead of the lowest number
   ExrChannelChoice exr;                   // OpenEXR: the channel or layer to read
   std::optional<uint32_t> stream;         // a video: its Nth video stream; empty: the one that looks like depth
+  bool keepFirstRaw = false;              // keep the first frame's raw pixels (FirstRawPicture)
 };
 
 // The files of a numbered pattern or folder, in order; a plain file alone.
@@ -92,18 +93,23 @@ class InputSource {
   // differs in size from the first (without a chosen size), or the input
   // has ended.
   const Image& Picture(uint64_t frameIndex);
+  // For a still input whose picture has been uploaded for good: lets its
+  // pixels go (a render needs them only once), keeping its size and format.
+  // Picture() is refused afterwards.
+  void ReleaseStillPicture();
   // "built-in scene 1280x720", "depth.png (16-bit grey), ..., depth range 500 to 4000 (auto ...)"
   std::string Describe() const;
   // What the first frame's raw samples are (8- or 16-bit integer, float),
   // what the file says they measure (empty: unknown, raw units), and the
   // channel it was read from (OpenEXR; empty otherwise).
-  SampleType RawSampleType() const { return SampleTypeOf(firstRaw); }
+  SampleType RawSampleType() const;
   const std::string& RawUnits() const { return rawUnits; }
   const std::string& Channel() const { return exrChannel; }
   // How raw values become the depth the module sees.
   const DepthMapping& Mapping() const { return mapping; }
-  // The first frame as read, before any mapping or scaling.
-  const Image& FirstRawPicture() const { return firstRaw; }
+  // The first frame as read, before any mapping or scaling; kept only when
+  // the options ask for it (fxhost probe), empty otherwise.
+  const Image& FirstRawPicture() const { return firstRawPicture; }
   // What ffprobe found when ffmpeg read the input (its streams, the one
   // taken and why); null for PNG, OpenEXR and the built-in scene.
   const MediaInfo* Media() const;
@@ -124,9 +130,11 @@ class InputSource {
   Image LoadFile(const std::string& path, bool firstFile = false);
   Image Load(uint64_t position);
   void ChoosePictureSize();
-  Image Prepare(const Image& raw) const;
+  Image Prepare(Image raw) const;
   void Prefetch(uint64_t position);
   void MeasureRange(const Image& firstRaw);
+  void KeepFirst(Image firstRaw);
+  void CheckRawFormat(const Image& raw, uint64_t position) const;
   std::string FrameName(uint64_t position) const;
 
   Kind kind = Kind::kScene;
@@ -145,11 +153,24 @@ class InputSource {
   std::string exrChannel;                   // the channel read from OpenEXR input
   std::string rawUnits;                     // what the first file says its values measure
   DepthMapping mapping;
-  Image firstRaw;
+  // The first picture as read: only its format and size are kept, so a
+  // large picture is held once (prepared, in `first`), not twice.
+  struct RawFormat {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t channels = 0;
+    uint32_t bitDepth = 0;
+    bool isFloat = false;
+    std::string name;  // "16-bit grey", ...
+  };
+  RawFormat firstRaw;
+  Image firstRawPicture;  // with keepFirstRaw only
   uint32_t pictureWidth = 0;   // what Prepare scales every picture to (0: its own size)
   uint32_t pictureHeight = 0;
   Image first;
-  Image current;
+  Image current;             // the picture shown, unless that is the first (then empty)
+  bool showingFirst = true;
+  bool stillReleased = false;
   uint64_t currentPosition = 0;
   std::future<Image> next;
   uint64_t nextPosition = 0;

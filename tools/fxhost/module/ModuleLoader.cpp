@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "interface/FunctionCodes.h"
+#include "tools/fxhost/module/ModuleFile.h"
 #include "tools/fxhost/base/Error.h"
 #include "tools/fxhost/module/DynamicLibrary.h"
 #include "tools/fxhost/module/HostLog.h"
@@ -16,6 +17,10 @@ ModuleLoader::ModuleLoader(const std::string& modulePath) : path(modulePath) {
   const auto status = std::filesystem::status(path, code);
   if (!std::filesystem::exists(status)) throw Error("module '" + path + "' does not exist");
   if (!std::filesystem::is_regular_file(status)) throw Error("module '" + path + "' is not a file");
+
+  // Decided from the name and the first bytes: the loader runs a library's
+  // constructors before any symbol can be asked for.
+  RequireLoadableModule(path);
 
   std::string loaderError;
   library = DynamicLibrary::Open(path, &loaderError);

@@ -22,8 +22,9 @@ class ModuleLoader {
   using SetLogCallbackFunction = void (*)(LogCallback callback);
 
   // Loads the module and initialises it. Throws Error when the file is
-  // missing or unreadable, is no loadable library, lacks plugMain, or its
-  // code 34 fails.
+  // missing or unreadable, is not named and made as this platform's modules
+  // are (checked before anything is loaded: ModuleFile.h), is no loadable
+  // library, lacks plugMain, or its code 34 fails.
   explicit ModuleLoader(const std::string& path);
   ~ModuleLoader();
   ModuleLoader(const ModuleLoader&) = delete;

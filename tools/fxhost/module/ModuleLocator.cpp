@@ -1,11 +1,10 @@
 #include "tools/fxhost/module/ModuleLocator.h"
 
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "tools/fxhost/base/Error.h"
 #include "tools/fxhost/base/System.h"
+#include "tools/fxhost/module/ModuleFile.h"
 
 namespace fxhost {
 namespace {
@@ -37,7 +36,13 @@ std::vector<std::string> DefaultModuleCandidates() {
 }
 
 std::string ResolveModulePath(const std::string& requested) {
-  if (!requested.empty()) return requested;
+  if (!requested.empty()) {
+    // A missing file is reported by the loader; one that exists is judged
+    // here already, before any child process or window is made for it.
+    std::error_code error;
+    if (std::filesystem::exists(requested, error)) RequireLoadableModule(requested);
+    return requested;
+  }
   const std::vector<std::string> candidates = DefaultModuleCandidates();
   for (const std::string& candidate : candidates) {
     std::error_code error;
@@ -47,21 +52,6 @@ std::string ResolveModulePath(const std::string& requested) {
   for (const std::string& candidate : candidates) searched += (searched.empty() ? "" : ", ") + candidate;
   throw Error(std::string("no module given and no ") + kModuleFile + " found (looked in: " + searched +
               "); build the project or name the module");
-}
-
-bool LooksLikeLibrary(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  unsigned char start[4] = {};
-  if (!file.read(reinterpret_cast<char*>(start), sizeof start)) return false;
-  static const unsigned char kSignatures[][4] = {
-      {0x7F, 'E', 'L', 'F'},                                          // ELF
-      {0xFE, 0xED, 0xFA, 0xCE}, {0xCE, 0xFA, 0xED, 0xFE},              // Mach-O, 32-bit
-      {0xFE, 0xED, 0xFA, 0xCF}, {0xCF, 0xFA, 0xED, 0xFE},              // Mach-O, 64-bit
-      {0xCA, 0xFE, 0xBA, 0xBE}};                                       // Mach-O, universal
-  for (const auto& signature : kSignatures) {
-    if (std::memcmp(start, signature, sizeof start) == 0) return true;
-  }
-  return start[0] == 'M' && start[1] == 'Z';  // PE
 }
 
 }  // namespace fxhost

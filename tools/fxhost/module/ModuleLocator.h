@@ -13,11 +13,8 @@ namespace fxhost {
 std::vector<std::string> DefaultModuleCandidates();
 
 // The module argument if given, else the first candidate that exists. Throws
-// Error listing the places searched when none does.
+// Error listing the places searched when none does, and when the argument
+// names a file that may not be loaded as a module (RequireLoadableModule).
 std::string ResolveModulePath(const std::string& requested);
-
-// Whether a file starts as a loadable library does (ELF, PE or Mach-O);
-// false for a file that cannot be read.
-bool LooksLikeLibrary(const std::string& path);
 
 }  // namespace fxhost

@@ -112,7 +112,7 @@ void RegisterProbeOptions(CLI::App& command, ProbeOptions& options) {
   command.add_option("--layer", options.layer, "OpenEXR: the depth channel of this layer");
   command.add_option("--valid", options.valid,
                      "Which raw values are depth, MIN:MAX in the input's raw units (both included); by default "
-                     "integer depth from 1 to its largest value (0 is no depth) and float depth finite and above 0");
+                     "integer depth from 1 to its largest value (0 is no depth) and float depth finite, above 0 and below 1e9");
   command.add_flag("--skip-gaps", options.skipGaps, "A numbered sequence with missing numbers: look at the files there are");
   command.add_option("--start-number", options.startNumber, "A numbered sequence: begin at this number")
       ->check(CLI::Range(int64_t{0}, int64_t{999999999}));
@@ -123,6 +123,7 @@ void RunProbe(const ProbeOptions& options) {
   input.input = options.input;
   // A fixed range: the probe reports raw values, so no frames are read to measure one.
   input.depth.range = "0:1";
+  input.keepFirstRaw = true;
   input.skipGaps = options.skipGaps;
   if (options.startNumber >= 0) input.startNumber = static_cast<uint64_t>(options.startNumber);
   if (options.stream >= 0) input.stream = static_cast<uint32_t>(options.stream);

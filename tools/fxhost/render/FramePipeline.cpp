@@ -53,6 +53,9 @@ PipelineResult RunFramePipeline(const PipelineParts& parts, uint64_t frameCount,
       const Image& picture = parts.input.Picture(frame);
       parts.texture.Upload(parts.legend != nullptr ? parts.legend->ComposeInput(picture) : picture);
       if (parts.layout != nullptr) parts.layout->NoteHoles(frame, picture.holes);
+      // A still is uploaded once: its pixels need not sit beside the texture,
+      // the render target and the read-back buffer for the rest of the run.
+      if (parts.input.IsStill()) parts.input.ReleaseStillPicture();
     }
     parts.instance.SetHostTime(static_cast<double>(frame) / framesPerSecond);
     parts.instance.Render(parts.texture.Descriptor(), parts.target.Framebuffer());

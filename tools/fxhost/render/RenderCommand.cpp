@@ -190,7 +190,10 @@ void RunRender(const RenderOptions& options) {
     legend = std::make_unique<Legend>(first.width, first.height, input.Mapping());
     CheckSize(legend->Width(), legend->TextureHeight(), session.MaximumSide(), "the picture with its legend");
   }
-  InputTexture texture(legend ? legend->ComposeInput(first) : first, options.pad, shared.nearest);
+  // Both branches name an existing picture: a conditional between a picture
+  // and a temporary one would copy the picture only to read its format.
+  const Image composedFirst = legend ? legend->ComposeInput(first) : Image();
+  InputTexture texture(legend ? composedFirst : first, options.pad, shared.nearest);
   RenderTarget renderTarget(texture.HardwareWidth(), texture.HardwareHeight());
   // The picture kept its shape inside --size: the output gets bars.
   const bool fitted = width != 0 && !options.pad && (first.width != width || first.height != height);

@@ -75,7 +75,8 @@ std::vector<std::string> VideoSink::EncoderArguments(const VideoEncoding& encodi
   } else {
     arguments.insert(arguments.end(), {"-f", container == "mkv" ? "matroska" : container});
   }
-  arguments.push_back(outputPath);
+  // Through the file protocol: a folder named "concat:a|b" or "12:30" is a folder.
+  arguments.push_back("file:" + outputPath);
   return arguments;
 }
 

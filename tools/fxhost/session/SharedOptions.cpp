@@ -1,5 +1,7 @@
 #include "tools/fxhost/session/SharedOptions.h"
 
+#include "tools/fxhost/base/TerminalText.h"
+
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include "tools/fxhost/base/Error.h"
 #include "tools/fxhost/gl/GLContext.h"
 #include "tools/fxhost/base/PngFile.h"
+#include "tools/fxhost/module/ModuleFile.h"
 #include "tools/fxhost/module/ModuleLocator.h"
 
 namespace fxhost {
@@ -107,7 +110,7 @@ bool LooksLikeInput(const std::string& path) {
 std::string ModulePath(const SharedOptions& options, const std::string& command) {
   const std::string& module = options.module;
   std::error_code error;
-  if (!module.empty() && LooksLikeInput(module) && !LooksLikeLibrary(module)) {
+  if (!module.empty() && LooksLikeInput(module) && !HasModuleName(module, ThisModulePlatform())) {
     const std::string what = std::filesystem::exists(module, error) ? "it is no module" : "there is no such module";
     throw Error("'" + module + "' was read as the module to load (the first argument names the module), and " + what +
                 "; to use it as the input, give it after -i: fxhost " + command + " -i " + module + " ...");
@@ -194,7 +197,7 @@ std::string ContextKind(const SharedOptions& options) {
 
 void Inform(const SharedOptions& options, const std::string& line) {
   if (options.quiet) return;
-  std::printf("%s\n", line.c_str());
+  std::printf("%s\n", EscapeControlCharacters(line).c_str());  // it may quote what a file holds
   std::fflush(stdout);
 }
 

@@ -212,6 +212,12 @@ void CallEveryInstanceCode(ValidateHost& host, Check& check, void* handle, const
 
 void StaleAndForeignHandles(ValidateHost& host) {
   {
+    // A host that lost track of an instance passes null; the module must not
+    // take that for "no instance needed" and answer as if for one.
+    Check check(host.Report(), "a null instance handle is refused by every instance code");
+    CallEveryInstanceCode(host, check, nullptr, "a null handle");
+  }
+  {
     Check check(host.Report(), "a destroyed instance's handle is refused by every instance code, twice");
     void* instance = host.Create(check, "code 18");
     if (instance != nullptr) {
