@@ -29,12 +29,8 @@ install(FILES LICENSE DESTINATION ${QVX_INSTALL_DOC_DIR} COMPONENT runtime)
 install(FILES packaging/README-install.txt DESTINATION ${QVX_INSTALL_DOC_DIR} RENAME README.txt COMPONENT runtime)
 
 # The developer files. The Windows cross build compiles GLEW into the tree
-# rather than finding an installed one, so its framework could not be handed
-# on as a package; it ships the runtime only.
-if(WIN32 AND CMAKE_CROSSCOMPILING)
-  return()
-endif()
-
+# rather than finding an installed one; its package carries that GLEW (the
+# static library and its header) for the plug-ins built on it.
 set(QVX_INSTALL_INCLUDE_DIR ${CMAKE_INSTALL_INCLUDEDIR}/quorvalentix)
 set(QVX_INSTALL_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Quorvalentix)
 
@@ -43,8 +39,16 @@ foreach(layer framework ffglex)
           COMPONENT development FILES_MATCHING PATTERN "*.h")
 endforeach()
 
+set(QVX_PACKAGE_BUNDLES_GLEW OFF)
+set(bundled_targets)
+if(TARGET qvx_glew_static)
+  set(QVX_PACKAGE_BUNDLES_GLEW ON)
+  set(bundled_targets qvx_glew_static)
+  install(FILES ${glew_source}/include/GL/glew.h DESTINATION ${QVX_INSTALL_INCLUDE_DIR}/glew/GL COMPONENT development)
+endif()
+
 install(TARGETS quorvalentix_interface quorvalentix_framework quorvalentix_ffglex quorvalentix_host
-                qvx_framework_whole
+                qvx_framework_whole ${bundled_targets}
         EXPORT QuorvalentixTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
         FILE_SET HEADERS DESTINATION ${QVX_INSTALL_INCLUDE_DIR} COMPONENT development)
