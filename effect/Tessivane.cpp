@@ -16,7 +16,7 @@ namespace {
 
 // Texts the host's log receives from InitGL. "v3.0" is part of the log's own
 // fixed text, which hosts and users may match on; it is not the plug-in's
-// version (2.1, in the descriptor) and must not be "corrected" to it.
+// version (the project's, in the descriptor) and must not be "corrected" to it.
 constexpr const char* kInitOkText = "Quorvalentix v3.0: InitGL OK";
 constexpr const char* kShaderFailedText = "Quorvalentix: shader compile failed";
 constexpr const char* kQuadFailedText = "Quorvalentix: quad init failed";

@@ -8,7 +8,7 @@ namespace {
 CFFGLPluginDescriptor tessivaneDescriptor(
     Tessivane::Create, "QX07", "Quorvalentix",
     2, 1,  // interface version
-    2, 1,  // plugin version
+    QVX_PLUGIN_VERSION_MAJOR, QVX_PLUGIN_VERSION_MINOR,  // the project's version
     0,     // effect
     "Depth map visualizer \xE2\x80\x94 colormaps, cycling effects, edge detection", "Velquarine",
     0, nullptr,         // no extended data

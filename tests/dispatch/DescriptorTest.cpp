@@ -62,4 +62,14 @@ TEST(Thumbnail, PixelListIsTrimmedOrPaddedToWidthTimesHeight) {
   EXPECT_EQ(GetThumbnail(), &padded) << "the last image constructed is the registered one";
 }
 
+// Static initialisation reaches the framework's stand-in and a plug-in's own
+// picture in no fixed order: the plug-in's must be the one registered either way.
+TEST(Thumbnail, StandInNeverReplacesThePluginsPicture) {
+  ThumbnailImage plugin(2, 1, std::vector<uint32_t>{7, 8});
+  ThumbnailImage standIn(2, 1, std::vector<uint32_t>{1, 2}, ThumbnailRole::kStandIn);
+  EXPECT_EQ(GetThumbnail(), &plugin) << "a stand-in made after the plug-in's picture";
+  ThumbnailImage secondPlugin(2, 1, std::vector<uint32_t>{9, 9});
+  EXPECT_EQ(GetThumbnail(), &secondPlugin) << "a plug-in's picture replaces what came before";
+}
+
 }  // namespace

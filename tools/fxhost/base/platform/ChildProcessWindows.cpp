@@ -127,7 +127,17 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     delete impl;
     throw Error("cannot start '" + program + "': " + ErrorText(code));
   }
-  CloseHandle(started.hThread);
+  if (started.hThread != nullptr) CloseHandle(started.hThread);
+  if (started.hProcess == nullptr) {
+    // Wine starts a Linux program named like an .exe this way: it runs, but
+    // with neither the handles given for its input and output nor a process
+    // to wait for, so nothing it prints or answers would ever arrive.
+    impl->CloseAll();
+    delete impl;
+    throw Error("cannot start '" + program +
+                "': it runs without a process handle and without the given input and output (under Wine: a "
+                "Linux program, not a Windows one)");
+  }
   impl->process = started.hProcess;
 }
 
