@@ -86,7 +86,7 @@ std::string DescribeDefault(const ParameterDescription& parameter) {
 }
 
 void PrintDescription(const ModuleDescription& description, const std::string& path, const Thumbnail* thumbnail) {
-  std::printf("Module:       %s\n", EscapeForTerminal(path).c_str());
+  std::printf("Module:       %s\n", EscapeControlCharacters(path).c_str());  // a path: backslashes stay
   std::printf("Name:         %s\n", EscapeForTerminal(description.name).c_str());
   std::printf("Identifier:   %s\n", EscapeForTerminal(description.identifier).c_str());
   std::printf("Plugin type:  %s\n", PluginTypeName(description.pluginType).c_str());
@@ -153,7 +153,7 @@ std::string ShellWord(const std::string& path) {
 // Everything printed here comes from the file, so every text is escaped.
 void PrintFileSettings(const std::string& path) {
   const FileSettings settings = ReadFileSettings(path);
-  std::printf("File:         %s\n", EscapeForTerminal(path).c_str());
+  std::printf("File:         %s\n", EscapeControlCharacters(path).c_str());
   for (const MetadataEntry& entry : settings.entries) {
     std::printf("%s: %s\n", EscapeForTerminal(entry.key).c_str(), EscapeForTerminal(entry.value).c_str());
   }
@@ -167,7 +167,7 @@ void PrintFileSettings(const std::string& path) {
     std::printf("It was not loaded: fxhost loads modules only from files named *%s.\n",
                 ModuleExtension(ThisModulePlatform()));
   }
-  std::printf("fxhost probe %s describes what the file holds.\n", EscapeForTerminal(ShellWord(path)).c_str());
+  std::printf("fxhost probe %s describes what the file holds.\n", EscapeControlCharacters(ShellWord(path)).c_str());
 }
 
 }  // namespace
