@@ -1,5 +1,5 @@
-// Leaks one block on purpose: the sanitizer stage checks that the leak check
-// made before the libraries are finalised still finds and reports it.
+// Leaks one block on purpose: the sanitizer stage checks that leak checking,
+// with the options every sanitizer build carries, still finds and reports it.
 #include <cstdlib>
 #include <cstring>
 
