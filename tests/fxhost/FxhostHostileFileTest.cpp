@@ -355,7 +355,14 @@ TEST_P(FxhostDamagedPng, FailsBeforeTakingMoreThanAFewTimesItsSize) {
   // fxhost itself takes some tens of megabytes before any picture (its
   // libraries, the GL driver's code mapped in); the picture may add a few
   // times the file's size, never the 2.1 GB its header declares.
-  const long long bound = 64'000'000 + 4 * fileBytes;
+#if defined(__SANITIZE_ADDRESS__)
+  // AddressSanitizer's shadow memory and quarantine take a few hundred MB of
+  // their own (378 MB seen); the header's 2.1 GB still lies far above.
+  constexpr long long kFixedCost = 512'000'000;
+#else
+  constexpr long long kFixedCost = 64'000'000;
+#endif
+  const long long bound = kFixedCost + 4 * fileBytes;
   EXPECT_LT(peak, bound) << "peak " << peak / 1000000 << " MB for a " << fileBytes / 1000 << " kB file";
   EXPECT_FALSE(std::filesystem::exists(folder / "out.png"));
 }
