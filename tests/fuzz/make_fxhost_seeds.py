@@ -5,6 +5,8 @@ One folder per target, <target>/corpus, a few small files each: well-formed
 inputs of the kinds fxhost meets (so the fuzzer starts past the format's
 first checks) and a damaged one or two. Files are built here byte by byte
 (zlib and struct only), so the corpus needs nothing beyond Python to remake.
+Inputs the fuzzer found faults with are kept beside them as found (for
+example fxhost_png/corpus/damaged-text-length.png); this script leaves them be.
 """
 import os
 import struct
