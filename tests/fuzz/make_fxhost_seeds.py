@@ -58,7 +58,8 @@ def png_seeds():
 def pfm_seeds():
     write('fxhost_pfm', 'grey-little.pfm', b'Pf\n2 2\n-1.0\n' + struct.pack('<4f', 0.0, 0.25, 1.5, -2.0))
     write('fxhost_pfm', 'rgb-big.pfm', b'PF\n1 1\n1.0\n' + struct.pack('>3f', 1.0, 2.0, 3.0))
-    write('fxhost_pfm', 'comment-nan.pfm', b'Pf\n# made by hand\n1 2\n-1\n' + struct.pack('<2f', float('nan'), float('inf')))
+    write('fxhost_pfm', 'nan-inf.pfm', b'Pf\n1 2\n-1\n' + struct.pack('<2f', float('nan'), float('inf')))
+    write('fxhost_pfm', 'comment.pfm', b'Pf\n# fxhost takes no comments\n1 1\n-1\n' + struct.pack('<f', 1.0))
     write('fxhost_pfm', 'short.pfm', b'Pf\n4 4\n-1.0\n' + struct.pack('<2f', 0.5, 0.5))
 
 
