@@ -12,7 +12,7 @@ find_package(GLEW REQUIRED)
 # fxhost reads OpenEXR and TIFF in process through their libraries. Both are
 # required on Linux (scripts/bootstrap installs them); the Windows cross build
 # goes without them and hands those files to ffmpeg.
-if(QVX_BUILD_TOOLS AND NOT (WIN32 AND CMAKE_CROSSCOMPILING))
+if((QVX_BUILD_TOOLS OR QVX_BUILD_FUZZER) AND NOT (WIN32 AND CMAKE_CROSSCOMPILING))
   find_package(OpenEXR CONFIG REQUIRED)
   find_package(TIFF REQUIRED)
 endif()

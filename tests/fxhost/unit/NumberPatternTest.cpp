@@ -37,6 +37,12 @@ const PatternCase kPatterns[] = {
     {"f_%", false},
     {"f_%04", false},
     {"", false},
+    // The width is bounded by the longest file name: a wider one would only
+    // make a name of that many characters (hundreds of MB for the last two).
+    {"f_%0255d.png", true},
+    {"f_%256d.png", false},
+    {"f_%444444444d.png", false},
+    {"f_%99999999999999999999999d.png", false},
 };
 
 TEST(NumberPattern, OnlyTextsWithExactlyOneNumberAreSafePatterns) {

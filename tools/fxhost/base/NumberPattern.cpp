@@ -23,7 +23,14 @@ bool IsNumberPattern(const std::string& pattern) {
       continue;
     }
     size_t j = i + 1;
-    while (j < pattern.size() && IsDigit(pattern[j])) ++j;
+    // A wider number would make a name of that many characters, hundreds of
+    // MB for "%444444444d", before any file system refused it.
+    unsigned width = 0;
+    while (j < pattern.size() && IsDigit(pattern[j])) {
+      width = std::min(width * 10 + static_cast<unsigned>(pattern[j] - '0'), kWidestNumber + 1);
+      ++j;
+    }
+    if (width > kWidestNumber) return false;
     if (j >= pattern.size() || (pattern[j] != 'd' && pattern[j] != 'u')) return false;
     ++conversions;
     i = j;

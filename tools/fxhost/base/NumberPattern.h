@@ -8,9 +8,12 @@
 
 namespace fxhost {
 
+// The widest number a pattern may ask for: a file name is at most 255 bytes.
+constexpr unsigned kWidestNumber = 255;
+
 // True when the text holds exactly one %d or %u conversion (flags and width
-// digits allowed, e.g. %04d) and no other % but "%%". Only such patterns are
-// ever handed to printf.
+// digits allowed, e.g. %04d, the width at most kWidestNumber) and no other %
+// but "%%". Only such patterns are ever handed to printf.
 bool IsNumberPattern(const std::string& pattern);
 
 // A frame pattern written with hashes, as 3D packages name their output

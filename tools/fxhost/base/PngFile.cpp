@@ -209,9 +209,17 @@ void ReadPixels(png_structp png, png_infop info, void* context) {
 
 // The text chunks arrive as they are stored and are decoded here: libpng's
 // own text list ends every value at its first NUL.
+constexpr png_byte kTextChunks[] = "tEXt\0zTXt\0iTXt";
+
 void KeepTextChunks(png_structp png, png_infop, void*) {
-  static const png_byte kTextChunks[] = "tEXt\0zTXt\0iTXt";
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_ALWAYS, kTextChunks, 3);
+}
+
+// Reading the pixels skips the text chunks unread: libpng would otherwise
+// decode each into its own list, nothing here uses that list, and a damaged
+// length makes it fill a buffer of that length first.
+void SkipTextChunks(png_structp png, png_infop, void*) {
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kTextChunks, 3);
 }
 
 // The text chunks met on the way to the pixels, into a Metadata.
@@ -231,7 +239,7 @@ std::unique_ptr<ReadResult> ReadPngFile(const std::string& path) {
   File file = OpenPngForReading(path);
   auto result = std::make_unique<ReadResult>();
   auto errorText = std::make_unique<ErrorText>();
-  if (!ReadWithLibpng(file.get(), errorText.get(), nullptr, ReadPixels, result.get())) {
+  if (!ReadWithLibpng(file.get(), errorText.get(), SkipTextChunks, ReadPixels, result.get())) {
     throw Error("cannot read '" + path + "': truncated or damaged PNG (" + errorText->text + ")");
   }
   return result;
