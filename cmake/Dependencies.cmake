@@ -11,8 +11,11 @@ find_package(GLEW REQUIRED)
 
 # fxhost reads OpenEXR and TIFF in process through their libraries. Both are
 # required on Linux (scripts/bootstrap installs them); the Windows cross build
-# goes without them and hands those files to ffmpeg.
-if(QVX_BUILD_TOOLS AND NOT (WIN32 AND CMAKE_CROSSCOMPILING))
+# compiles OpenEXR itself (cmake/cross/OpenExr.cmake) and hands TIFF files to
+# ffmpeg.
+if(QVX_BUILD_TOOLS)
   find_package(OpenEXR CONFIG REQUIRED)
-  find_package(TIFF REQUIRED)
+  if(NOT (WIN32 AND CMAKE_CROSSCOMPILING))
+    find_package(TIFF REQUIRED)
+  endif()
 endif()
