@@ -10,12 +10,9 @@ endif()
 find_package(GLEW REQUIRED)
 
 # fxhost reads OpenEXR and TIFF in process through their libraries. Both are
-# required on Linux (scripts/bootstrap installs them); the Windows cross build
-# compiles OpenEXR itself (cmake/cross/OpenExr.cmake) and hands TIFF files to
-# ffmpeg.
+# required; on Linux scripts/bootstrap installs them, the Windows cross build
+# compiles them (cmake/cross/OpenExr.cmake, cmake/cross/Tiff.cmake).
 if(QVX_BUILD_TOOLS)
   find_package(OpenEXR CONFIG REQUIRED)
-  if(NOT (WIN32 AND CMAKE_CROSSCOMPILING))
-    find_package(TIFF REQUIRED)
-  endif()
+  find_package(TIFF REQUIRED)
 endif()

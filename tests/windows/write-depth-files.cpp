@@ -1,30 +1,69 @@
-// Writes the OpenEXR depth file that the Windows stage renders with fxhost.exe
-// and with the Linux fxhost: 160x90, float metres in a `depth.Z` channel (a
-// slanted floor with a round bump and a hole of zeros) beside half R, G and B
-// channels that hold something else, so that reading the wrong channel shows.
-//   write-depth-exr OUT.exr zip|piz [tiled]
-//   build: g++ -O1 $(pkg-config --cflags OpenEXR) write-depth-exr.cpp $(pkg-config --libs OpenEXR)
+// Writes the float depth files that the Windows stage renders with fxhost.exe
+// and with the Linux fxhost: 160x90 metres (a slanted floor with a round bump
+// and a hole of zeros), written with Linux's OpenEXR and libtiff.
+//  - OpenEXR: the depth in a `depth.Z` channel beside half R, G and B
+//    channels that hold something else, so that reading the wrong channel shows.
+//  - TIFF: one 32-bit float sample a pixel, LZW with the floating-point
+//    predictor, in strips of 16 rows.
+//   write-depth-files OUT.exr zip|piz [tiled]
+//   write-depth-files OUT.tif tiff
+//   build: g++ -O1 $(pkg-config --cflags OpenEXR libtiff-4) write-depth-files.cpp
+//            $(pkg-config --libs OpenEXR libtiff-4)
 #include <OpenEXR/ImfChannelList.h>
 #include <OpenEXR/ImfFrameBuffer.h>
 #include <OpenEXR/ImfHeader.h>
 #include <OpenEXR/ImfOutputFile.h>
 #include <OpenEXR/ImfTileDescription.h>
 #include <OpenEXR/ImfTiledOutputFile.h>
+#include <tiffio.h>
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <vector>
 
+namespace {
+
+const int width = 160;
+const int height = 90;
+
+bool WriteFloatTiff(const char* path, const std::vector<float>& depth) {
+  TIFF* tiff = TIFFOpen(path, "w");
+  if (tiff == nullptr) return false;
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 32);
+  TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_IEEEFP);
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+  TIFFSetField(tiff, TIFFTAG_PREDICTOR, PREDICTOR_FLOATINGPOINT);
+  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 16);
+  bool written = true;
+  std::vector<float> row(width);
+  for (int y = 0; y < height && written; ++y) {
+    // libtiff's predictor works in place, so each row goes from a copy.
+    row.assign(depth.begin() + static_cast<std::ptrdiff_t>(y) * width,
+               depth.begin() + static_cast<std::ptrdiff_t>(y + 1) * width);
+    written = TIFFWriteScanline(tiff, row.data(), static_cast<uint32_t>(y), 0) == 1;
+  }
+  TIFFClose(tiff);
+  return written;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc < 3 || (std::strcmp(argv[2], "zip") != 0 && std::strcmp(argv[2], "piz") != 0)) {
-    std::fprintf(stderr, "usage: write-depth-exr OUT.exr zip|piz [tiled]\n");
+  const bool exr = argc >= 3 && (std::strcmp(argv[2], "zip") == 0 || std::strcmp(argv[2], "piz") == 0);
+  if (!exr && !(argc == 3 && std::strcmp(argv[2], "tiff") == 0)) {
+    std::fprintf(stderr, "usage: write-depth-files OUT.exr zip|piz [tiled] | write-depth-files OUT.tif tiff\n");
     return 2;
   }
   const bool tiled = argc > 3 && std::strcmp(argv[3], "tiled") == 0;
-  const int width = 160;
-  const int height = 90;
   std::vector<float> depth(static_cast<size_t>(width) * height);
   std::vector<half> red(depth.size()), green(depth.size()), blue(depth.size());
   for (int y = 0; y < height; ++y) {
@@ -39,6 +78,11 @@ int main(int argc, char** argv) {
       green[i] = half(static_cast<float>(y % 9) / 9.0f);
       blue[i] = half(0.5f);
     }
+  }
+  if (!exr) {
+    if (WriteFloatTiff(argv[1], depth)) return 0;
+    std::fprintf(stderr, "write-depth-files: cannot write %s\n", argv[1]);
+    return 1;
   }
   try {
     Imf::Header header(width, height);
@@ -64,7 +108,7 @@ int main(int argc, char** argv) {
       file.writePixels(height);
     }
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "write-depth-exr: %s\n", error.what());
+    std::fprintf(stderr, "write-depth-files: %s\n", error.what());
     return 1;
   }
   return 0;
