@@ -10,9 +10,9 @@ endif()
 find_package(GLEW REQUIRED)
 
 # fxhost reads OpenEXR and TIFF in process through their libraries. Both are
-# required on Linux (scripts/bootstrap installs them); the Windows cross build
-# goes without them and hands those files to ffmpeg.
-if((QVX_BUILD_TOOLS OR QVX_BUILD_FUZZER) AND NOT (WIN32 AND CMAKE_CROSSCOMPILING))
+# required; on Linux scripts/bootstrap installs them, the Windows cross build
+# compiles them (cmake/cross/OpenExr.cmake, cmake/cross/Tiff.cmake).
+if(QVX_BUILD_TOOLS OR QVX_BUILD_FUZZER)
   find_package(OpenEXR CONFIG REQUIRED)
   find_package(TIFF REQUIRED)
 endif()

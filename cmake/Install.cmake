@@ -29,13 +29,17 @@ install(FILES LICENSE DESTINATION ${QVX_INSTALL_DOC_DIR} COMPONENT runtime)
 install(FILES packaging/README-install.txt DESTINATION ${QVX_INSTALL_DOC_DIR} RENAME README.txt COMPONENT runtime)
 
 # The Windows binaries carry the libraries the cross build compiled into them
-# (GLEW, libpng and zlib, GLFW, Dear ImGui, CLI11), so their copyright
-# notices go with them, as Debian records them for each source.
+# (GLEW, libpng and zlib, Imath and OpenEXR, libtiff, GLFW, Dear ImGui,
+# CLI11), so their copyright notices go with them, as Debian records them for
+# each source.
 if(WIN32 AND CMAKE_CROSSCOMPILING)
   set(third_party_notices
     glew ${glew_source}/debian/copyright
     libpng ${png_source}/debian/copyright
     zlib /usr/share/doc/libz-mingw-w64-dev/copyright
+    imath ${imath_source}/debian/copyright
+    openexr ${openexr_source}/debian/copyright
+    libtiff ${tiff_source}/debian/copyright
     glfw ${glfw_source}/debian/copyright
     imgui ${imgui_source}/debian/copyright
     cli11 /usr/share/doc/libcli11-dev/copyright)
