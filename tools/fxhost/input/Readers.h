@@ -12,7 +12,7 @@ namespace fxhost {
 
 std::unique_ptr<FrameReader> MakePngReader();    // fxhost's own, through libpng
 std::unique_ptr<FrameReader> MakePfmReader();    // fxhost's own
-std::unique_ptr<FrameReader> MakeExrReader();    // the OpenEXR library (ffmpeg where the build has none)
+std::unique_ptr<FrameReader> MakeExrReader();    // the OpenEXR library
 std::unique_ptr<FrameReader> MakeTiffReader();   // libtiff for float, ffmpeg for the rest
 std::unique_ptr<FrameReader> MakeMediaReader();  // ffmpeg, for everything else
 
